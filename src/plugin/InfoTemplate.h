@@ -1,0 +1,6 @@
+#pragma once
+
+#include "plugin/PluginRecords.h"
+
+// The 152 bytes GetPluginInfo writes, every one of them fixed.
+extern const PluginInfo kInfoTemplate;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "host/SiteInterface.h"
+
+// The plug-in's copy of the host's services record: all zero until SetSiteInterface fills it,
+// never cleared afterwards. Formula routines read it without a lock; the host does not overlap
+// SetSiteInterface with formula calls.
+extern SiteInterface g_storedSite;

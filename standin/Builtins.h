@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/FormulaValue.h"
+
+namespace standin {
+
+class CallScope;
+
+// The host's built-in formula functions that a plug-in may call through CallHostFunction.
+// An unknown name, or arguments the function cannot use, give a number record holding
+// EMPTY_VALUE.
+FormulaValue CallBuiltin(CallScope& scope, const char* name, int32_t count,
+                         const FormulaValue* args);
+
+// "macd"(fast, slow) over the close prices: the exponential moving average of period fast less
+// that of period slow, each smoothed by 2 / (period + 1) and seeded with the first close that
+// is not empty. Leading empty closes, and empty closes later on, give empty outputs.
+void ComputeMacd(const float* close, int32_t length, float fast, float slow, float* out);
+
+}  // namespace standin

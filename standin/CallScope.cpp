@@ -1,0 +1,71 @@
+#include "CallScope.h"
+
+#include <cstring>
+
+#include "Builtins.h"
+
+namespace standin {
+
+namespace {
+
+thread_local CallScope* t_current = nullptr;
+
+int32_t ArrayLengthService() { return t_current != nullptr ? t_current->BarCount() : 0; }
+
+FormulaValue NewArrayResultService() {
+    return t_current != nullptr ? t_current->NewArray() : NumberValue(EMPTY_VALUE);
+}
+
+FormulaValue CallHostFunctionService(const char* name, int32_t count, FormulaValue* args) {
+    if (t_current == nullptr) {
+        return NumberValue(EMPTY_VALUE);
+    }
+    return CallBuiltin(*t_current, name, count, args);
+}
+
+float UnwrittenPattern() {
+    const uint32_t bits = 0x7FC0DEADu;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+const float kUnwritten = UnwrittenPattern();
+
+CallScope::CallScope(int32_t barCount, const float* close)
+    : barCount_(barCount), close_(close), previous_(t_current) {
+    t_current = this;
+}
+
+CallScope::~CallScope() { t_current = previous_; }
+
+CallScope* CallScope::Current() { return t_current; }
+
+FormulaValue CallScope::NewArray() {
+    arrays_.emplace_back(static_cast<size_t>(barCount_ > 0 ? barCount_ : 0), kUnwritten);
+    FormulaValue value{};
+    value.type = kArrayType;
+    value.array = arrays_.back().data();
+    return value;
+}
+
+const std::vector<float>* CallScope::Find(const float* array) const {
+    for (const std::vector<float>& owned : arrays_) {
+        if (owned.data() == array) {
+            return &owned;
+        }
+    }
+    return nullptr;
+}
+
+SiteInterface HostSite() {
+    SiteInterface site{};
+    site.ArrayLength = ArrayLengthService;
+    site.CallHostFunction = CallHostFunctionService;
+    site.NewArrayResult = NewArrayResultService;
+    return site;
+}
+
+}  // namespace standin

@@ -1,0 +1,146 @@
+#include "Plugin.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "CallScope.h"
+#include "HostError.h"
+
+namespace standin {
+
+namespace {
+
+template <typename Function>
+void Resolve(const PluginLibrary& library, const char* name, Function& function) {
+    void* symbol = library.Symbol(name);
+    if (symbol == nullptr) {
+        throw HostError("plug-in " + library.Path() + " does not export " + name);
+    }
+    function = reinterpret_cast<Function>(symbol);
+}
+
+bool SameNameIgnoringCase(std::string_view a, const char* b) {
+    const size_t length = std::strlen(b);
+    if (a.size() != length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Plural(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+Plugin::Plugin(const std::string& path)
+    : library_(path), exports_{}, info_{}, table_(nullptr), tableCount_(0) {
+    Resolve(library_, "Init", exports_.Init);
+    Resolve(library_, "Release", exports_.Release);
+    Resolve(library_, "GetPluginInfo", exports_.GetPluginInfo);
+    Resolve(library_, "SetSiteInterface", exports_.SetSiteInterface);
+    Resolve(library_, "GetFunctionTable", exports_.GetFunctionTable);
+    exports_.GetPluginInfo(&info_);
+    exports_.Init();
+    const SiteInterface site = HostSite();
+    exports_.SetSiteInterface(&site);
+    tableCount_ = exports_.GetFunctionTable(&table_);
+}
+
+Plugin::~Plugin() { exports_.Release(); }
+
+bool Plugin::TableUsable() const {
+    return table_ != nullptr && tableCount_ >= 1 && tableCount_ <= 1000;
+}
+
+std::vector<std::string> Plugin::Problems() const {
+    std::vector<std::string> problems;
+    if (info_.recordLength != static_cast<int32_t>(sizeof(PluginInfo))) {
+        problems.push_back("information record length is " + std::to_string(info_.recordLength) +
+                           ", not 152");
+    }
+    if (tableCount_ < 1 || tableCount_ > 1000) {
+        problems.push_back("function table count is " + std::to_string(tableCount_) +
+                           ", outside 1..1000");
+    }
+    if (table_ == nullptr) {
+        problems.push_back("function table pointer is null");
+    }
+    if (!TableUsable()) {
+        return problems;
+    }
+    for (int32_t i = 0; i < tableCount_; ++i) {
+        const std::string which = "function table entry " + std::to_string(i + 1);
+        if (table_[i].name == nullptr) {
+            problems.push_back(which + " has a null name");
+        }
+        if (table_[i].routine == nullptr) {
+            problems.push_back(which + " has a null routine");
+        }
+    }
+    return problems;
+}
+
+const FunctionEntry* Plugin::Find(std::string_view name) const {
+    if (!TableUsable()) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < tableCount_; ++i) {
+        const FunctionEntry& entry = table_[i];
+        if (entry.name != nullptr && entry.routine != nullptr &&
+            SameNameIgnoringCase(name, entry.name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>& args,
+                        int32_t barCount, const float* close) const {
+    const size_t arrays = entry.arrayArgCount;
+    const size_t numbers = entry.numberArgCount;
+    bool kindsMatch = args.size() == arrays + numbers;
+    for (size_t i = 0; kindsMatch && i < args.size(); ++i) {
+        kindsMatch = args[i].isArray == (i < arrays);
+    }
+    if (!kindsMatch) {
+        throw HostError(std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") +
+                        " then " + Plural(entry.numberArgCount, "number"));
+    }
+    std::vector<FormulaValue> records(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].isArray) {
+            if (args[i].arrayLength != static_cast<size_t>(barCount)) {
+                throw HostError(std::string(entry.name) + ": array argument " +
+                                std::to_string(i + 1) + " holds " +
+                                std::to_string(args[i].arrayLength) + " elements, not " +
+                                std::to_string(barCount));
+            }
+            records[i].type = kArrayType;
+            records[i].array = const_cast<float*>(args[i].array);
+        } else {
+            records[i] = NumberValue(args[i].number);
+        }
+    }
+    CallScope scope(barCount, close);
+    CallResult result{};
+    result.record = entry.routine(static_cast<int32_t>(records.size()), records.data());
+    if (result.record.type == kNumberType) {
+        return result;
+    }
+    const std::vector<float>* values = scope.Find(result.record.array);
+    if (values == nullptr) {
+        throw HostError(std::string(entry.name) + " returned an array the host never handed out");
+    }
+    result.isArray = true;
+    result.values = *values;
+    return result;
+}
+
+}  // namespace standin

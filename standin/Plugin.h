@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PluginLibrary.h"
+#include "host/FormulaValue.h"
+#include "host/SiteInterface.h"
+#include "plugin/PluginRecords.h"
+
+namespace standin {
+
+// The plug-in's five entry points, as the host looks them up.
+struct PluginExports {
+    int32_t (*Init)();
+    int32_t (*Release)();
+    int32_t (*GetPluginInfo)(PluginInfo* info);
+    int32_t (*SetSiteInterface)(const SiteInterface* site);
+    int32_t (*GetFunctionTable)(FunctionEntry** table);
+};
+
+// One argument of a formula call: a host array of one element per bar, or a number.
+struct Argument {
+    static Argument Array(const std::vector<float>& values) {
+        return {true, values.data(), values.size(), 0.0f};
+    }
+    static Argument Number(float value) { return {false, nullptr, 0, value}; }
+
+    bool isArray;
+    const float* array;
+    size_t arrayLength;
+    float number;
+};
+
+// What a routine returned: a number, or the elements of an array the host handed out.
+struct CallResult {
+    FormulaValue record;
+    bool isArray;
+    std::vector<float> values;
+};
+
+// A plug-in loaded and set up as the host does it: GetPluginInfo, Init, SetSiteInterface with
+// the stand-in's services, GetFunctionTable. Release is called when the object goes.
+class Plugin {
+public:
+    // Throws HostError when the library fails to load or lacks an export; the message names it.
+    explicit Plugin(const std::string& path);
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    const PluginExports& Exports() const { return exports_; }
+    const PluginLibrary& Library() const { return library_; }
+    const PluginInfo& Info() const { return info_; }
+
+    // The table as GetFunctionTable gave it: its address and the count it returned.
+    const FunctionEntry* Table() const { return table_; }
+    int32_t TableCount() const { return tableCount_; }
+
+    // Everything malformed in the records: a record length other than 152, a table count
+    // outside 1 ... 1000, a null table, name or routine. Empty when all is well.
+    std::vector<std::string> Problems() const;
+
+    // The entry of that name, matched without regard to case; null when there is none or the
+    // table is malformed.
+    const FunctionEntry* Find(std::string_view name) const;
+
+    // Calls the entry's routine for barCount bars. Throws HostError, before the plug-in is
+    // reached, when the arguments differ in kind or count from what the entry declares or an
+    // array does not hold barCount elements; and after it, when the routine returns an array
+    // the host never handed out.
+    CallResult Call(const FunctionEntry& entry, const std::vector<Argument>& args,
+                    int32_t barCount, const float* close = nullptr) const;
+
+private:
+    bool TableUsable() const;
+
+    PluginLibrary library_;
+    PluginExports exports_;
+    PluginInfo info_;
+    FunctionEntry* table_;
+    int32_t tableCount_;
+};
+
+}  // namespace standin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+inline uint32_t BitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline uint64_t BitsOf(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline float FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline std::string Hex(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+// Equal to the last bit: signed zeros differ, and a NaN equals only the same NaN.
+template <typename Real>
+::testing::AssertionResult SameBits(const char* expectedText, const char* actualText,
+                                    Real expected, Real actual) {
+    if (BitsOf(expected) == BitsOf(actual)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << actualText << " is " << Hex(actual) << ", expected " << expectedText << " = "
+           << Hex(expected);
+}
+
+}  // namespace testing_support
+
+#define EXPECT_SAME_BITS(expected, actual) \
+    EXPECT_PRED_FORMAT2(::testing_support::SameBits, expected, actual)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Plugin.h"
+
+namespace testing_support {
+
+// The freshly built plug-in, loaded once per test suite through the stand-in host, as a host
+// would load it. Tests that install a services record of their own put the host's back.
+class LoadedPlugin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void TearDown() override;
+
+    static const standin::Plugin& plugin() { return *plugin_; }
+    static const FunctionEntry& Entry(const char* name);
+
+private:
+    static std::unique_ptr<standin::Plugin> plugin_;
+};
+
+}  // namespace testing_support
