@@ -13,11 +13,12 @@ namespace {
 struct Avx2Lanes {
     using Vector = __m256;
     static constexpr int32_t kWidth = 8;
+    static constexpr int32_t kSums = 4;
     static Vector Zero() { return _mm256_setzero_ps(); }
     static Vector Broadcast(float value) { return _mm256_set1_ps(value); }
     static Vector Load(const float* at) { return _mm256_loadu_ps(at); }
     static Vector Add(Vector sum, Vector x) {
-        asm("vaddps %1, %0, %0" : "+x"(sum) : "x"(x));
+        asm("vaddps %1, %0, %0" : "+x"(sum) : "xm"(x));
         return sum;
     }
     static Vector Divide(Vector sum, Vector divisor) { return _mm256_div_ps(sum, divisor); }

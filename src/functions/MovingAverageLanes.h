@@ -9,15 +9,77 @@
 // in floats and the operations; Add(sum, x) keeps the sum as its first operand, as AddToSum
 // does for the scalar loop, so that a NaN meeting a NaN keeps the same payload.
 //
-// One sum per step would wait on the latency of each addition; eight independent sums keep the
-// adders busy. Loads are unaligned: a host array has no alignment to offer beyond a float's.
+// One sum per step would wait on the latency of each addition; several independent sums keep
+// the adders busy. Loads are unaligned: a host array has no alignment to offer beyond a float's.
+
+namespace lanes {
+
+// Adds x to the sums Low ... High - 1. Inlined whole, so the sums stay in registers.
+template <typename Lanes, int32_t Low, int32_t High>
+__attribute__((always_inline)) inline void AddToSums(typename Lanes::Vector (&sums)[Lanes::kSums],
+                                                     typename Lanes::Vector x) {
+    if constexpr (Low < High) {
+        sums[Low] = Lanes::Add(sums[Low], x);
+        AddToSums<Lanes, Low + 1, High>(sums, x);
+    }
+}
+
+// The sums of one block of kSums vectors of outputs start one vector width apart: sum u covers
+// outputs top - (kSums - 1 - u) * w ..., so at step t the element vector src[top - t ...] is
+// term t - (kSums - 1 - u) * w of sum u. One load then serves every sum that needs it, in each
+// sum's own newest-first order. Sums join one by one, all run together, and leave one by one,
+// each stored as it completes.
+template <typename Lanes, int32_t Joined>
+__attribute__((always_inline)) inline void JoinSums(typename Lanes::Vector (&sums)[Lanes::kSums],
+                                                    const float* top, int32_t& t) {
+    if constexpr (Joined < Lanes::kSums) {
+        for (int32_t end = t + Lanes::kWidth; t < end; ++t) {
+            AddToSums<Lanes, Lanes::kSums - Joined, Lanes::kSums>(sums, Lanes::Load(top - t));
+        }
+        JoinSums<Lanes, Joined + 1>(sums, top, t);
+    }
+}
+
+template <typename Lanes, int32_t Left>
+__attribute__((always_inline)) inline void LeaveSums(typename Lanes::Vector (&sums)[Lanes::kSums],
+                                                     const float* top, int32_t t, float* out,
+                                                     typename Lanes::Vector divisor) {
+    constexpr int32_t last = Lanes::kSums - 1 - Left;
+    Lanes::Store(out + last * Lanes::kWidth, Lanes::Divide(sums[last], divisor));
+    if constexpr (last > 0) {
+        for (int32_t end = t + Lanes::kWidth; t < end; ++t) {
+            AddToSums<Lanes, 0, last>(sums, Lanes::Load(top - t));
+        }
+        LeaveSums<Lanes, Left + 1>(sums, top, t, out, divisor);
+    }
+}
+
+}  // namespace lanes
+
 template <typename Lanes>
 int32_t AverageLanes(const float* src, float* dst, int32_t begin, int32_t end, int32_t period,
                      float divisor) {
     using Vector = typename Lanes::Vector;
     constexpr int32_t w = Lanes::kWidth;
+    constexpr int32_t u = Lanes::kSums;
     const Vector p = Lanes::Broadcast(divisor);
     int32_t j = begin;
+    // Staggered sums share their loads once the window is long enough for all to run at once.
+    if (period >= (u - 1) * w) {
+        for (; end - j >= u * w; j += u * w) {
+            Vector sums[u];
+            for (Vector& sum : sums) {
+                sum = Lanes::Zero();
+            }
+            const float* top = src + j + (u - 1) * w;
+            int32_t t = 0;
+            lanes::JoinSums<Lanes, 1>(sums, top, t);
+            for (; t < period; ++t) {
+                lanes::AddToSums<Lanes, 0, u>(sums, Lanes::Load(top - t));
+            }
+            lanes::LeaveSums<Lanes, 0>(sums, top, t, dst + j, p);
+        }
+    }
     for (; end - j >= 8 * w; j += 8 * w) {
         Vector s0 = Lanes::Zero(), s1 = Lanes::Zero(), s2 = Lanes::Zero(), s3 = Lanes::Zero();
         Vector s4 = Lanes::Zero(), s5 = Lanes::Zero(), s6 = Lanes::Zero(), s7 = Lanes::Zero();

@@ -9,6 +9,7 @@ namespace {
 struct Sse2Lanes {
     using Vector = __m128;
     static constexpr int32_t kWidth = 4;
+    static constexpr int32_t kSums = 8;
     static Vector Zero() { return _mm_setzero_ps(); }
     static Vector Broadcast(float value) { return _mm_set1_ps(value); }
     static Vector Load(const float* at) { return _mm_loadu_ps(at); }
