@@ -3,6 +3,7 @@
 # sources, `windows` is a skipped test that says which is missing.
 find_program(TESSARYN_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(TESSARYN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+option(TESSARYN_REQUIRE_WINDOWS_TESTS "Fail to configure rather than skip the Windows tests" OFF)
 set(TESSARYN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest sources to build for the cross-compiled tests")
 
@@ -19,6 +20,9 @@ endif()
 
 if(missing)
   list(JOIN missing ", " missing)
+  if(TESSARYN_REQUIRE_WINDOWS_TESTS)
+    message(FATAL_ERROR "Windows tests required, but not found: ${missing}")
+  endif()
   message(STATUS "Windows tests skipped: not found: ${missing}")
   add_test(NAME windows
     COMMAND ${CMAKE_COMMAND} -E echo "Windows tests skipped: not found: ${missing}")
