@@ -16,9 +16,16 @@ if(TESSARYN_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# An instrumented build runs the checks on this platform only: no Windows tree, no benchmarks.
+if(TESSARYN_SANITIZE OR TESSARYN_LIBFUZZER)
+  set(TESSARYN_INSTRUMENTED ON)
+else()
+  set(TESSARYN_INSTRUMENTED OFF)
+endif()
+
 # A clang build leaves the sanitizer and fuzzer runtimes out of shared libraries: their symbols
 # are resolved from the executable that loads the plug-in.
-if((TESSARYN_SANITIZE OR TESSARYN_LIBFUZZER) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(TESSARYN_INSTRUMENTED AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(TESSARYN_RUNTIME_IN_HOST ON)
 else()
   set(TESSARYN_RUNTIME_IN_HOST OFF)
