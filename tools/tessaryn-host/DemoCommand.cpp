@@ -1,6 +1,8 @@
 #include <iostream>
+#include <iterator>
 #include <optional>
 
+#include "BarTable.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DemoBars.h"
@@ -8,6 +10,7 @@
 #include "InputError.h"
 #include "Names.h"
 #include "NumberText.h"
+#include "OutputFile.h"
 #include "PluginReport.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
@@ -18,6 +21,7 @@ namespace tool {
 namespace {
 
 constexpr const char* kSvgPath = "demo.svg";
+constexpr const char* kBarsPath = "demo-bars.csv";
 constexpr int kTableBars = 10;
 constexpr const char* kMovingAverage = "ExampleMA(Close, 20)";
 constexpr const char* kMacd = "ExampleMACD()";
@@ -33,11 +37,6 @@ std::string SplineText() {
     return "ruxSpline(KnotX, KnotY, " + std::to_string(kKnotCount) + ", bar)";
 }
 
-struct Evaluated {
-    std::string text;
-    std::vector<float> values;
-};
-
 std::string Count(const std::vector<float>& values) {
     size_t present = 0;
     for (float v : values) {
@@ -48,8 +47,8 @@ std::string Count(const std::vector<float>& values) {
 
 // The natural spline through the knots, evaluated at every bar: one ruxSpline call per bar,
 // the knots in the first elements of two host arrays.
-Evaluated SplineAtEveryBar(const standin::Plugin& plugin, const FunctionEntry& entry,
-                           const BarData& bars, std::vector<ChartPoint>& knots) {
+NumericColumn SplineAtEveryBar(const standin::Plugin& plugin, const FunctionEntry& entry,
+                               const BarData& bars, std::vector<ChartPoint>& knots) {
     std::vector<float> knotX(static_cast<size_t>(bars.barCount), EMPTY_VALUE);
     std::vector<float> knotY(knotX.size(), EMPTY_VALUE);
     const std::vector<float>& close = bars.Close()->values;
@@ -58,7 +57,7 @@ Evaluated SplineAtEveryBar(const standin::Plugin& plugin, const FunctionEntry& e
         knotY[k] = close[static_cast<size_t>(kKnotBars[k])];
         knots.push_back({knotX[k], knotY[k]});
     }
-    Evaluated spline{SplineText(), {}};
+    NumericColumn spline{SplineText(), {}};
     for (int32_t bar = 0; bar < bars.barCount; ++bar) {
         const standin::CallResult result =
             plugin.Call(entry,
@@ -72,54 +71,44 @@ Evaluated SplineAtEveryBar(const standin::Plugin& plugin, const FunctionEntry& e
 }
 
 // The demo's call of one table entry, or nothing when the demo has none for it.
-std::optional<Evaluated> EvaluateForDemo(const standin::Plugin& plugin, const FunctionEntry& entry,
-                                         const Evaluator& evaluator, const BarData& bars,
-                                         std::vector<ChartPoint>& knots) {
+std::optional<NumericColumn> EvaluateForDemo(const standin::Plugin& plugin,
+                                             const FunctionEntry& entry, const Evaluator& evaluator,
+                                             const BarData& bars, std::vector<ChartPoint>& knots) {
     if (standin::SameNameIgnoringCase(entry.name, "ruxSpline")) {
         return SplineAtEveryBar(plugin, entry, bars, knots);
     }
     for (const char* text : kDemoCalls) {
         const Expression expression = ParseExpression(text);
         if (standin::SameNameIgnoringCase(entry.name, expression.function)) {
-            return Evaluated{text, evaluator.Call(evaluator.Bind(expression)).values};
+            return NumericColumn{text, evaluator.Call(evaluator.Bind(expression)).values};
         }
     }
     return std::nullopt;
 }
 
-const Evaluated* Named(const std::vector<Evaluated>& evaluated, const std::string& text) {
-    for (const Evaluated& e : evaluated) {
-        if (e.text == text) {
+const NumericColumn* Named(const std::vector<NumericColumn>& evaluated, const std::string& text) {
+    for (const NumericColumn& e : evaluated) {
+        if (e.name == text) {
             return &e;
         }
     }
     return nullptr;
 }
 
-void WriteLastBars(std::ostream& out, const BarData& bars,
-                   const std::vector<Evaluated>& evaluated) {
-    Table table{{"Date"}, {}};
+// The bars' own columns, then the results.
+std::vector<const NumericColumn*> Columns(const BarData& bars,
+                                          const std::vector<NumericColumn>& evaluated) {
+    std::vector<const NumericColumn*> columns;
     for (const NumericColumn& column : bars.columns) {
-        table.headers.push_back(column.name);
+        columns.push_back(&column);
     }
-    for (const Evaluated& e : evaluated) {
-        table.headers.push_back(e.text);
+    for (const NumericColumn& column : evaluated) {
+        columns.push_back(&column);
     }
-    for (int32_t bar = bars.barCount - kTableBars; bar < bars.barCount; ++bar) {
-        const size_t at = static_cast<size_t>(bar);
-        std::vector<std::string> row{bars.Label(bar)};
-        for (const NumericColumn& column : bars.columns) {
-            row.push_back(FormatValue(column.values[at], "empty"));
-        }
-        for (const Evaluated& e : evaluated) {
-            row.push_back(FormatValue(e.values[at], "empty"));
-        }
-        table.rows.push_back(std::move(row));
-    }
-    WriteAligned(out, table, 1);
+    return columns;
 }
 
-Chart DemoChart(const BarData& bars, const std::vector<Evaluated>& evaluated,
+Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated,
                 const std::vector<ChartPoint>& knots) {
     Chart chart{
         "tessaryn-host demo",
@@ -131,15 +120,15 @@ Chart DemoChart(const BarData& bars, const std::vector<Evaluated>& evaluated,
     }
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
-    if (const Evaluated* average = Named(evaluated, kMovingAverage)) {
-        prices.push_back(LineFromBars(average->text, average->values));
+    if (const NumericColumn* average = Named(evaluated, kMovingAverage)) {
+        prices.push_back(LineFromBars(average->name, average->values));
     }
-    if (const Evaluated* spline = Named(evaluated, SplineText())) {
-        prices.push_back(LineFromBars("natural spline, " + spline->text, spline->values));
+    if (const NumericColumn* spline = Named(evaluated, SplineText())) {
+        prices.push_back(LineFromBars("natural spline, " + spline->name, spline->values));
         prices.push_back({"spline knots", ChartSeries::Style::Markers, knots});
     }
-    if (const Evaluated* macd = Named(evaluated, kMacd)) {
-        chart.panels.push_back({{LineFromBars(macd->text, macd->values)}});
+    if (const NumericColumn* macd = Named(evaluated, kMacd)) {
+        chart.panels.push_back({{LineFromBars(macd->name, macd->values)}});
     }
     return chart;
 }
@@ -160,24 +149,30 @@ int DemoCommand(const std::vector<std::string>& args) {
               << ", a random walk from a fixed seed (generated by the tool, not market data).\n"
               << "\nEvaluating every function of the table:\n";
     const Evaluator evaluator(*plugin, bars);
-    std::vector<Evaluated> evaluated;
+    std::vector<NumericColumn> evaluated;
     std::vector<ChartPoint> knots;
     for (int32_t i = 0; i < plugin->TableCount(); ++i) {
         const FunctionEntry& entry = plugin->Table()[i];
-        if (std::optional<Evaluated> e = EvaluateForDemo(*plugin, entry, evaluator, bars, knots)) {
-            std::cout << "  " << e->text << ": " << Count(e->values) << "\n";
+        if (std::optional<NumericColumn> e =
+                EvaluateForDemo(*plugin, entry, evaluator, bars, knots)) {
+            std::cout << "  " << e->name << ": " << Count(e->values) << "\n";
             evaluated.push_back(std::move(*e));
         } else {
             std::cout << "  " << entry.name << ": not evaluated, the demo has no call for it\n";
         }
     }
     std::cout << "\nThe last " << kTableBars << " bars:\n";
-    WriteLastBars(std::cout, bars, evaluated);
+    WriteAligned(std::cout,
+                 BarTable(bars, Columns(bars, evaluated), bars.barCount - kTableBars, "empty"), 1);
 
-    WriteSvgFile(kSvgPath, DemoChart(bars, evaluated, knots));
+    const Chart chart = DemoChart(bars, evaluated, knots);
+    WriteFile(kSvgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
+    const Table table = BarTable(bars, Columns(bars, {}), 0, "");
+    WriteFile(kBarsPath, [&](std::ostream& out) { WriteCsv(out, table); });
     std::cout << "\nWrote " << kSvgPath << ": the closes with " << kMovingAverage
               << " and the natural spline through " << kKnotCount << " closes (knots marked), "
-              << kMacd << " below.\n";
+              << kMacd << " below.\nWrote " << kBarsPath
+              << ": the sample bars, for trying tessaryn-host run --data " << kBarsPath << ".\n";
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #include <cmath>
 #include <iostream>
 
+#include "BarTable.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CsvReader.h"
 #include "Evaluator.h"
 #include "InputError.h"
 #include "NumberText.h"
+#include "OutputFile.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
 
@@ -14,37 +16,10 @@ namespace tool {
 
 namespace {
 
-struct ArrayResult {
-    std::string text;
-    std::vector<float> values;
-};
-
-void WriteArrayResults(std::ostream& out, const BarData& bars,
-                       const std::vector<ArrayResult>& results) {
-    Table table;
-    for (const TextColumn& label : bars.labels) {
-        table.headers.push_back(label.name);
-    }
-    for (const ArrayResult& result : results) {
-        table.headers.push_back(result.text);
-    }
-    for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        std::vector<std::string> row;
-        for (const TextColumn& label : bars.labels) {
-            row.push_back(label.values[static_cast<size_t>(bar)]);
-        }
-        for (const ArrayResult& result : results) {
-            row.push_back(FormatValue(result.values[static_cast<size_t>(bar)], ""));
-        }
-        table.rows.push_back(std::move(row));
-    }
-    WriteCsv(out, table);
-}
-
 // The price column (close, else the first numeric column) on top, with every result whose
 // values overlap the prices; the others, oscillators like a MACD, in a lower panel.
 Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<ArrayResult>& results) {
+                  const std::vector<NumericColumn>& results) {
     Chart chart{"tessaryn-host run " + bars.source, "plug-in " + pluginPath, {}, {{}}};
     for (int32_t bar = 0; bar < bars.barCount; ++bar) {
         chart.barLabels.push_back(bars.Label(bar));
@@ -59,8 +34,8 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
         priceExtent = Extent(chart.panels[0].series[0]);
     }
     ChartPanel lower;
-    for (const ArrayResult& result : results) {
-        ChartSeries series = LineFromBars(result.text, result.values);
+    for (const NumericColumn& result : results) {
+        ChartSeries series = LineFromBars(result.name, result.values);
         const ValueExtent extent = Extent(series);
         const bool overlaps = extent.low <= priceExtent.high && extent.high >= priceExtent.low;
         (overlaps ? chart.panels[0] : lower).series.push_back(std::move(series));
@@ -92,7 +67,7 @@ int RunCommand(const std::vector<std::string>& args) {
     for (const std::string& word : commandLine.words) {
         calls.push_back(evaluator.Bind(ParseExpression(word)));
     }
-    std::vector<ArrayResult> arrays;
+    std::vector<NumericColumn> arrays;
     std::vector<std::string> numbers;
     for (const BoundCall& call : calls) {
         standin::CallResult result = evaluator.Call(call);
@@ -103,14 +78,19 @@ int RunCommand(const std::vector<std::string>& args) {
         }
     }
     if (!arrays.empty()) {
-        WriteArrayResults(std::cout, bars, arrays);
+        std::vector<const NumericColumn*> columns;
+        for (const NumericColumn& array : arrays) {
+            columns.push_back(&array);
+        }
+        WriteCsv(std::cout, BarTable(bars, columns, 0, ""));
     }
     for (const std::string& line : numbers) {
         std::cout << line << '\n';
     }
     const std::string svgPath = commandLine.Option("--svg", "");
     if (!svgPath.empty()) {
-        WriteSvgFile(svgPath, ResultChart(bars, plugin->Library().Path(), arrays));
+        const Chart chart = ResultChart(bars, plugin->Library().Path(), arrays);
+        WriteFile(svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
     }
     return 0;
 }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 
-#include "InputError.h"
 #include "host/FormulaValue.h"
 
 namespace tool {
@@ -239,16 +238,6 @@ ChartSeries LineFromBars(const std::string& name, const std::vector<float>& valu
 
 void WriteSvg(std::ostream& out, const Chart& chart) {
     SvgChart(out, chart).Write();
-}
-
-void WriteSvgFile(const std::string& path, const Chart& chart) {
-    std::ofstream file(path, std::ios::binary);
-    if (file) {
-        WriteSvg(file, chart);
-    }
-    if (!file) {
-        throw InputError("cannot write " + path);
-    }
 }
 
 }  // namespace tool

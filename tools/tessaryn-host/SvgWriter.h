@@ -50,7 +50,4 @@ struct Chart {
 // labels, and a legend per panel that also names the series without any value.
 void WriteSvg(std::ostream& out, const Chart& chart);
 
-// WriteSvg into a file; throws InputError when the file cannot be written.
-void WriteSvgFile(const std::string& path, const Chart& chart);
-
 }  // namespace tool
