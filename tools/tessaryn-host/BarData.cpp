@@ -28,4 +28,12 @@ std::string BarData::Label(int32_t bar) const {
     return label;
 }
 
+std::vector<std::string> BarData::Labels() const {
+    std::vector<std::string> labels;
+    for (int32_t bar = 0; bar < barCount; ++bar) {
+        labels.push_back(Label(bar));
+    }
+    return labels;
+}
+
 }  // namespace tool

@@ -34,6 +34,8 @@ struct BarData {
     const NumericColumn* Close() const;
     // The label columns' texts of one bar, joined by a space.
     std::string Label(int32_t bar) const;
+    // Label of every bar, in order.
+    std::vector<std::string> Labels() const;
 };
 
 }  // namespace tool

@@ -28,6 +28,7 @@ constexpr const char* kMacd = "ExampleMACD()";
 // The bars whose closes the spline passes through.
 constexpr int kKnotBars[] = {0, 45, 90, 140, 190, 240, 299};
 constexpr int kKnotCount = static_cast<int>(std::size(kKnotBars));
+static_assert(kKnotBars[kKnotCount - 1] < kDemoBarCount);
 
 // What the demo passes to each function of the table; ruxSpline is called once per bar.
 constexpr const char* kDemoCalls[] = {kMacd, kMovingAverage, "ExampleEMA(Close, 20)"};
@@ -113,11 +114,8 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
     Chart chart{
         "tessaryn-host demo",
         std::to_string(bars.barCount) + " synthetic daily bars (generated, not market data)",
-        {},
+        bars.Labels(),
         {{}}};
-    for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        chart.barLabels.push_back(bars.Label(bar));
-    }
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
     if (const NumericColumn* average = Named(evaluated, kMovingAverage)) {

@@ -20,10 +20,7 @@ namespace {
 // values overlap the prices; the others, oscillators like a MACD, in a lower panel.
 Chart ResultChart(const BarData& bars, const std::string& pluginPath,
                   const std::vector<NumericColumn>& results) {
-    Chart chart{"tessaryn-host run " + bars.source, "plug-in " + pluginPath, {}, {{}}};
-    for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        chart.barLabels.push_back(bars.Label(bar));
-    }
+    Chart chart{"tessaryn-host run " + bars.source, "plug-in " + pluginPath, bars.Labels(), {{}}};
     const NumericColumn* price = bars.Close();
     if (price == nullptr && !bars.columns.empty()) {
         price = &bars.columns.front();
