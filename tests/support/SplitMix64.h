@@ -1,8 +1,8 @@
 #pragma once
 
-// The generator lives with the stand-in host, which also makes the demo bars with it; the angle
-// brackets skip this folder and find that header on the include path.
-#include <SplitMix64.h>
+// The generator lives with the stand-in host, which also makes the demo bars with it. Reached
+// by its path, so that code that includes only this folder (the benchmarks) finds it too.
+#include "../../standin/SplitMix64.h"
 
 namespace testing_support {
 
