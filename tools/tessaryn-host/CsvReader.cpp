@@ -113,10 +113,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
     if (!file) {
         throw InputError("cannot read " + path);
     }
+    // Inserting nothing fails: an empty file, or a path that names no regular file.
     std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        throw InputError("cannot read " + path);
+    if (!(content << file.rdbuf()) || file.bad()) {
+        throw InputError("cannot read " + path + ": it is empty or not a file");
     }
     std::vector<std::string> lines;
     std::istringstream stream(content.str());
