@@ -34,8 +34,7 @@ fuzzing::ServiceChoice ChooseServices(FuzzedDataProvider& input) {
     return {!(partial && (choice & 1)), !(partial && (choice & 2)), !(partial && (choice & 4))};
 }
 
-// The count ruxSpline copies, if it is to copy at all: its integral part is at least 2 and
-// below 2^31 (NaN fails both tests).
+// Only an n from 2 up to below 2^31 names points that ruxSpline may read (NaN fails both tests).
 bool CanNameTwoPoints(float n) {
     return n >= 2.0f && n < 0x1p31f;
 }
@@ -44,20 +43,18 @@ bool BeyondArrays(float n, int32_t barCount) {
     return n >= static_cast<float>(barCount) + 1.0f;
 }
 
-// ruxSpline reads its arrays only for a point count they hold: more than ArrayLength gives the
-// empty marker. A host that offers no ArrayLength passes only counts within its arrays.
-bool SplineMayRead(float& n, int32_t barCount, bool hostReportsLength) {
-    if (!CanNameTwoPoints(n)) {
-        return false;
+// A host that offers no ArrayLength passes only point counts that its arrays hold.
+float KeptWithinArrays(float n, int32_t barCount, bool hostReportsLength) {
+    if (!hostReportsLength && CanNameTwoPoints(n) && BeyondArrays(n, barCount)) {
+        return static_cast<float>(barCount);
     }
-    if (BeyondArrays(n, barCount)) {
-        if (hostReportsLength) {
-            return false;
-        }
-        n = static_cast<float>(barCount);
-        return CanNameTwoPoints(n);
-    }
-    return true;
+    return n;
+}
+
+// ruxSpline reads its arrays only for a point count they hold; for any other n it returns the
+// empty marker.
+bool SplineMayRead(float n, int32_t barCount) {
+    return CanNameTwoPoints(n) && !BeyondArrays(n, barCount);
 }
 
 void CheckReturnedRecord(const FormulaValue& result) {
@@ -74,6 +71,7 @@ void CheckReturnedRecord(const FormulaValue& result) {
 
 }  // namespace
 
+// Loads the plug-in once for the whole run, as a host keeps it loaded.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_plugin = new standin::Plugin(standin::DefaultPluginPath());
     return 0;
@@ -95,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool readable = true;
     if (isSpline) {
         float& n = args[entry.arrayArgCount].number;
-        readable = SplineMayRead(n, barCount, services.arrayLength);
+        n = KeptWithinArrays(n, barCount, services.arrayLength);
+        readable = SplineMayRead(n, barCount);
     }
     std::deque<fuzzing::GuardedFloats> arrays;
     for (size_t i = 0; i < entry.arrayArgCount; ++i) {
