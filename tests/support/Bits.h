@@ -35,14 +35,13 @@ inline std::string Hex(double value) {
 
 // Equal to the last bit: signed zeros differ, and a NaN equals only the same NaN.
 template <typename Real>
-::testing::AssertionResult SameBits(const char* expectedText, const char* actualText,
-                                    Real expected, Real actual) {
+::testing::AssertionResult SameBits(const char* expectedText, const char* actualText, Real expected,
+                                    Real actual) {
     if (BitsOf(expected) == BitsOf(actual)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << actualText << " is " << Hex(actual) << ", expected " << expectedText << " = "
-           << Hex(expected);
+    return ::testing::AssertionFailure() << actualText << " is " << Hex(actual) << ", expected "
+                                         << expectedText << " = " << Hex(expected);
 }
 
 }  // namespace testing_support
