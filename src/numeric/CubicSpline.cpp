@@ -1,0 +1,147 @@
+#include "numeric/CubicSpline.h"
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "numeric/BandMatrix.h"
+
+namespace {
+
+// The doubles nearest to 1/3 and 2/3. They are multiplied in: dividing by 3 or by 1.5 would
+// round differently.
+constexpr double kOneThird = 0x1.5555555555555p-2;
+constexpr double kTwoThirds = 0x1.5555555555555p-1;
+
+void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
+    if (x.Size() < 2) {
+        throw std::invalid_argument("CubicSpline: fewer than two points");
+    }
+    if (x.Size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::invalid_argument("CubicSpline: more than 2^31 - 1 points");
+    }
+    if (y.Size() < x.Size()) {
+        throw std::invalid_argument("CubicSpline: fewer ordinates than abscissae");
+    }
+}
+
+}  // namespace
+
+void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
+    CheckPoints(xIn, yIn);
+    // Built aside and moved in at the end, so a failed allocation leaves the spline as it was.
+    DoubleArray newX(xIn);
+    DoubleArray newY(yIn);
+    const double* const x = newX.Data();
+    const double* const y = newY.Data();
+    const int32_t n = static_cast<int32_t>(newX.Size());
+    const int32_t m = n - 1;
+
+    DoubleArray newB;
+    {
+        BandMatrix matrix;
+        matrix.SetSize(n);
+        DoubleArray r(static_cast<size_t>(n));
+
+        // Row i makes the slopes of pieces i - 1 and i agree at x[i]. The diagonal is taken from
+        // the two outer abscissae, not as the sum of the two piece widths.
+        for (int32_t i = 1; i < m; ++i) {
+            matrix.At(i, i - 1) = (x[i] - x[i - 1]) * kOneThird;
+            matrix.At(i, i) = (x[i + 1] - x[i - 1]) * kTwoThirds;
+            matrix.At(i, i + 1) = (x[i + 1] - x[i]) * kOneThird;
+            r[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+        }
+
+        const double hLeft = x[1] - x[0];
+        if (leftEndKind == BoundaryKind::SlopeGiven) {
+            // Makes c[0] below equal to the given slope.
+            matrix.At(0, 0) = hLeft + hLeft;
+            matrix.At(0, 1) = hLeft;
+            r[0] = ((y[1] - y[0]) / hLeft - leftEndValue) * 3.0;
+        } else {
+            // 2 b[0] is the second derivative at x[0].
+            matrix.At(0, 0) = 2.0;
+            matrix.At(0, 1) = 0.0;
+            r[0] = leftEndValue;
+        }
+
+        const double hRight = x[m] - x[m - 1];
+        if (rightEndKind == BoundaryKind::SlopeGiven) {
+            // Makes the slope of piece m - 1 at x[m] equal to the given slope.
+            matrix.At(m, m) = hRight + hRight;
+            matrix.At(m, m - 1) = hRight;
+            r[m] = (rightEndValue - (y[m] - y[m - 1]) / hRight) * 3.0;
+        } else {
+            matrix.At(m, m) = 2.0;
+            matrix.At(m, m - 1) = 0.0;
+            r[m] = rightEndValue;
+        }
+
+        newB = matrix.Solve(r);
+    }
+
+    DoubleArray newA(static_cast<size_t>(n));
+    DoubleArray newC(static_cast<size_t>(n));
+    double* const a = newA.Data();
+    double* const b = newB.Data();
+    double* const c = newC.Data();
+    for (int32_t i = 0; i < m; ++i) {
+        const double h = x[i + 1] - x[i];
+        a[i] = ((b[i + 1] - b[i]) * kOneThird) / h;
+        c[i] = (y[i + 1] - y[i]) / h - (((b[i] + b[i]) + b[i + 1]) * kOneThird) * h;
+    }
+
+    leftQuad = linearOutside ? 0.0 : b[0];
+    leftLinear = c[0];
+
+    // At x[m] the right continuation takes the slope of piece m - 1 there. The flag clears b[m]
+    // only after piece m - 1 has used it, so it never changes a piece.
+    const double h = x[m] - x[m - 1];
+    a[m] = 0.0;
+    c[m] = ((a[m - 1] * 3.0) * h) * h + (b[m - 1] + b[m - 1]) * h + c[m - 1];
+    if (linearOutside) {
+        b[m] = 0.0;
+    }
+
+    knotX = std::move(newX);
+    knotY = std::move(newY);
+    cubicCoef = std::move(newA);
+    quadCoef = std::move(newB);
+    linearCoef = std::move(newC);
+}
+
+double CubicSpline::Evaluate(double t) const {
+    const int32_t n = static_cast<int32_t>(knotX.Size());
+    if (n == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double* const x = knotX.Data();
+    const double* const y = knotY.Data();
+    const double* const a = cubicCoef.Data();
+    const double* const b = quadCoef.Data();
+    const double* const c = linearCoef.Data();
+    const int32_t m = n - 1;
+
+    // The first knot not less than t; 0 for a NaN t, since every comparison with NaN is false.
+    int32_t lo = 0;
+    int32_t len = n;
+    while (len > 0) {
+        const int32_t half = len / 2;
+        if (x[lo + half] < t) {
+            lo = lo + half + 1;
+            len = len - half - 1;
+        } else {
+            len = half;
+        }
+    }
+    const int32_t i = lo > 0 ? lo - 1 : 0;
+    const double d = t - x[i];
+
+    if (t < x[0]) {
+        return (d * leftQuad + leftLinear) * d + y[0];
+    }
+    if (t > x[m]) {
+        return (d * b[m] + c[m]) * d + y[m];
+    }
+    return ((d * a[i] + b[i]) * d + c[i]) * d + y[i];
+}
