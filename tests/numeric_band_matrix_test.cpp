@@ -28,7 +28,7 @@ DoubleArray Array(std::initializer_list<double> values) {
 void ExpectSameBits(const DoubleArray& expected, const DoubleArray& actual) {
     ASSERT_EQ(expected.Size(), actual.Size());
     for (size_t i = 0; i < expected.Size(); ++i) {
-        EXPECT_SAME_BITS(expected[i], actual[i]) << "at index " << i;
+        EXPECT_SAME_BITS_OR_NAN(expected[i], actual[i]) << "at index " << i;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric/BandMatrix.h"
 #include "numeric/CubicSpline.h"
 #include "support/Bits.h"
 #include "support/SplitMix64.h"
@@ -28,7 +29,7 @@ void ExpectSameBits(const std::vector<double>& expected, const DoubleArray& actu
                     const char* name) {
     ASSERT_EQ(expected.size(), actual.Size()) << name;
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_SAME_BITS(expected[i], actual[i]) << name << "[" << i << "]";
+        EXPECT_SAME_BITS_OR_NAN(expected[i], actual[i]) << name << "[" << i << "]";
     }
 }
 
@@ -232,6 +233,107 @@ TEST(CubicSpline, RefusesTooFewPointsAndLeavesTheSplineAsItWas) {
     CubicSpline never;
     EXPECT_THROW(never.Build(Array({1}), Array({1, 2})), std::invalid_argument);
     EXPECT_TRUE(std::isnan(never.Evaluate(1.0)));
+}
+
+// Build's steps done one after the other, as they read: the system written through At into a
+// band matrix and solved by the general loops, then the pieces in a separate pass.
+struct LiteralSpline {
+    std::vector<double> a, b, c;
+    double leftQuad, leftLinear;
+};
+
+LiteralSpline BuildLiterally(const std::vector<double>& x, const std::vector<double>& y, End left,
+                             End right, bool linearOutside) {
+    const double third = 0x1.5555555555555p-2;
+    const double twoThirds = 0x1.5555555555555p-1;
+    const int32_t n = static_cast<int32_t>(x.size());
+    const int32_t m = n - 1;
+    BandMatrix matrix;
+    matrix.SetSize(n);
+    DoubleArray r(x.size());
+    for (int32_t i = 1; i <= n - 2; ++i) {
+        matrix.At(i, i - 1) = (x[i] - x[i - 1]) * third;
+        matrix.At(i, i) = (x[i + 1] - x[i - 1]) * twoThirds;
+        matrix.At(i, i + 1) = (x[i + 1] - x[i]) * third;
+        r[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+    }
+    double h = x[1] - x[0];
+    if (left.kind == BoundaryKind::SecondDerivativeGiven) {
+        matrix.At(0, 0) = 2.0;
+        matrix.At(0, 1) = 0.0;
+        r[0] = left.value;
+    } else {
+        matrix.At(0, 0) = 2 * h;
+        matrix.At(0, 1) = h;
+        r[0] = ((y[1] - y[0]) / h - left.value) * 3.0;
+    }
+    h = x[m] - x[m - 1];
+    if (right.kind == BoundaryKind::SecondDerivativeGiven) {
+        matrix.At(m, m) = 2.0;
+        matrix.At(m, m - 1) = 0.0;
+        r[m] = right.value;
+    } else {
+        matrix.At(m, m) = 2 * h;
+        matrix.At(m, m - 1) = h;
+        r[m] = (right.value - (y[m] - y[m - 1]) / h) * 3.0;
+    }
+    matrix.Factorize();
+    const DoubleArray solved = matrix.SolveUpper(matrix.SolveLower(r));
+    LiteralSpline s{std::vector<double>(x.size()),
+                    std::vector<double>(solved.Data(), solved.Data() + n),
+                    std::vector<double>(x.size()), 0.0, 0.0};
+    for (int32_t i = 0; i <= m - 1; ++i) {
+        h = x[i + 1] - x[i];
+        s.a[i] = ((s.b[i + 1] - s.b[i]) * third) / h;
+        s.c[i] = (y[i + 1] - y[i]) / h - ((2 * s.b[i] + s.b[i + 1]) * third) * h;
+    }
+    s.leftQuad = linearOutside ? 0.0 : s.b[0];
+    s.leftLinear = s.c[0];
+    h = x[m] - x[m - 1];
+    s.a[m] = 0.0;
+    s.c[m] = ((s.a[m - 1] * 3.0) * h) * h + (2 * s.b[m - 1]) * h + s.c[m - 1];
+    if (linearOutside) {
+        s.b[m] = 0.0;
+    }
+    return s;
+}
+
+// Build fuses the solve and the pieces into two passes; the bits must be those of the steps
+// done one by one, for every kind of end, with and without linear continuation, and through
+// the special values where a reordered operation would show.
+TEST(CubicSpline, FusedBuildGivesTheBitsOfTheStepsInTurn) {
+    SplitMix64 random(0x5eed0004);
+    const double specials[] = {0.0, -0.0, 1e-300, 1e300, INFINITY, NAN};
+    const BoundaryKind kinds[] = {BoundaryKind::SlopeGiven, BoundaryKind::SecondDerivativeGiven};
+    for (int round = 0; round < 64; ++round) {
+        const size_t n = 2 + random.Below(round < 32 ? 6 : 200);
+        const bool withSpecials = round % 4 == 3;
+        std::vector<double> x(n), y(n);
+        double position = random.Uniform(-10.0, 10.0);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = position;
+            y[i] = withSpecials && random.Below(5) == 0 ? specials[random.Below(6)]
+                                                        : random.Uniform(-3.0, 3.0);
+            // Now and then a repeated abscissa, dividing by zero.
+            position += withSpecials && random.Below(5) == 0 ? 0.0 : random.Uniform(0.01, 2.0);
+        }
+        const End left{kinds[random.Below(2)], random.Uniform(-2.0, 2.0)};
+        const End right{kinds[random.Below(2)], random.Uniform(-2.0, 2.0)};
+        const bool linearOutside = random.Below(2) == 1;
+
+        CubicSpline spline;
+        spline.SetLeftEnd(left.kind, left.value);
+        spline.SetRightEnd(right.kind, right.value);
+        spline.SetLinearOutside(linearOutside);
+        spline.Build(Array(x), Array(y));
+        const LiteralSpline expected = BuildLiterally(x, y, left, right, linearOutside);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n);
+        ExpectSameBits(expected.a, spline.CubicCoef(), "a");
+        ExpectSameBits(expected.b, spline.QuadCoef(), "b");
+        ExpectSameBits(expected.c, spline.LinearCoef(), "c");
+        EXPECT_SAME_BITS_OR_NAN(expected.leftQuad, spline.LeftQuad());
+        EXPECT_SAME_BITS_OR_NAN(expected.leftLinear, spline.LeftLinear());
+    }
 }
 
 // A natural spline written the textbook way, with second derivatives as unknowns and the

@@ -88,49 +88,18 @@ DoubleArray BandMatrix::Solve(const DoubleArray& b) {
     return SolveUpper(y);
 }
 
-// Factorize, SolveLower and SolveUpper for u = l = 1, fused. Row i's scaling, the elimination
-// below pivot i - 1 and the forward step of row i only need rows i - 1 and i, so one forward pass
-// does them in the order in which the general loops reach each value; the back substitution then
-// runs in the result array itself. Every operation, operand and rounding is that of the general
-// loops; only the interleaving of independent steps differs. The spare entries lower[0] and
-// upper[n - 1] are left alone, as the general loops leave them.
 DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     const int32_t n = Size();
     DoubleArray x(static_cast<size_t>(n));
-    if (n == 0) {
-        return x;
+    TridiagonalSweep sweep(*this);
+    double previous = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        previous = x[i] = sweep.Forward(i, b[i], previous);
     }
-    double* const reciprocal = lowerDiagonals[0].Data();
-    double* const lower = lowerDiagonals[1].Data();
-    double* const diagonal = upperDiagonals[0].Data();
-    double* const upper = upperDiagonals[1].Data();
-    const int32_t last = n - 1;
-
-    // Row 0 has no element left of the diagonal and nothing to eliminate.
-    reciprocal[0] = 1.0 / diagonal[0];
-    if (last > 0) {
-        upper[0] = reciprocal[0] * upper[0];
-    }
-    diagonal[0] = 1.0;
-    x[0] = (reciprocal[0] * b[0]) - 0.0;
-
-    for (int32_t i = 1; i <= last; ++i) {
-        const double r = 1.0 / diagonal[i];
-        reciprocal[i] = r;
-        const double scaledLower = r * lower[i];
-        if (i < last) {
-            upper[i] = r * upper[i];
-        }
-        // The scaled diagonal element r * A(i, i) is replaced by exactly 1.0 before any use.
-        const double m = scaledLower / diagonal[i - 1];
-        lower[i] = m;
-        diagonal[i] = 1.0 - (m * upper[i - 1]);
-        x[i] = (r * b[i]) - (0.0 + (m * x[i - 1]));
-    }
-
-    x[last] = (x[last] - 0.0) / diagonal[last];
-    for (int32_t i = last - 1; i >= 0; --i) {
-        x[i] = (x[i] - (0.0 + (upper[i] * x[i + 1]))) / diagonal[i];
+    // In place: x[i] still holds y[i] when its row is reached.
+    double next = 0.0;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        next = x[i] = sweep.Backward(i, x[i], next);
     }
     return x;
 }

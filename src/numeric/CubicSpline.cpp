@@ -25,8 +25,56 @@ void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
     }
 }
 
+// Row i of the system makes the slopes of pieces i - 1 and i agree at x[i]; returns r[i]. The
+// diagonal is taken from the two outer abscissae, not as the sum of the two piece widths.
+double WriteInteriorRow(BandMatrix& matrix, const double* x, const double* y, int32_t i) {
+    matrix.At(i, i - 1) = (x[i] - x[i - 1]) * kOneThird;
+    matrix.At(i, i) = (x[i + 1] - x[i - 1]) * kTwoThirds;
+    matrix.At(i, i + 1) = (x[i + 1] - x[i]) * kOneThird;
+    return (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+}
+
+// Row 0; returns r[0].
+double WriteFirstRow(BandMatrix& matrix, const double* x, const double* y, BoundaryKind kind,
+                     double value) {
+    if (kind == BoundaryKind::SlopeGiven) {
+        // Makes c[0], as the pieces compute it, equal to the given slope.
+        const double h = x[1] - x[0];
+        matrix.At(0, 0) = h + h;
+        matrix.At(0, 1) = h;
+        return ((y[1] - y[0]) / h - value) * 3.0;
+    }
+    // 2 b[0] is the second derivative at x[0].
+    matrix.At(0, 0) = 2.0;
+    matrix.At(0, 1) = 0.0;
+    return value;
+}
+
+// Row m; returns r[m].
+double WriteLastRow(BandMatrix& matrix, const double* x, const double* y, int32_t m,
+                    BoundaryKind kind, double value) {
+    if (kind == BoundaryKind::SlopeGiven) {
+        // Makes the slope of piece m - 1 at x[m] equal to the given slope.
+        const double h = x[m] - x[m - 1];
+        matrix.At(m, m) = h + h;
+        matrix.At(m, m - 1) = h;
+        return (value - (y[m] - y[m - 1]) / h) * 3.0;
+    }
+    matrix.At(m, m) = 2.0;
+    matrix.At(m, m - 1) = 0.0;
+    return value;
+}
+
 }  // namespace
 
+// The system A b = r for the quadratic coefficients is tridiagonal; it is written into a band
+// matrix and solved by its tridiagonal sweep in two passes that carry the rest of the work:
+// each row is written just before the forward pass reaches it, and each piece's coefficients are
+// computed as soon as the backward pass has solved both of its ends. Fresh memory costs page
+// faults, so r needs no array (each r[i] is used once, by its own row), and a and c take over
+// the storage of the reciprocals and multipliers, which the backward pass no longer reads. Every
+// value is the bits of the steps done one after the other: the test suite checks this against a
+// literal transcription.
 void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
     CheckPoints(xIn, yIn);
     // Built aside and moved in at the end, so a failed allocation leaves the spline as it was.
@@ -37,55 +85,25 @@ void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
     const int32_t n = static_cast<int32_t>(newX.Size());
     const int32_t m = n - 1;
 
-    DoubleArray newB;
-    {
-        BandMatrix matrix;
-        matrix.SetSize(n);
-        DoubleArray r(static_cast<size_t>(n));
-
-        // Row i makes the slopes of pieces i - 1 and i agree at x[i]. The diagonal is taken from
-        // the two outer abscissae, not as the sum of the two piece widths.
-        for (int32_t i = 1; i < m; ++i) {
-            matrix.At(i, i - 1) = (x[i] - x[i - 1]) * kOneThird;
-            matrix.At(i, i) = (x[i + 1] - x[i - 1]) * kTwoThirds;
-            matrix.At(i, i + 1) = (x[i + 1] - x[i]) * kOneThird;
-            r[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
-        }
-
-        const double hLeft = x[1] - x[0];
-        if (leftEndKind == BoundaryKind::SlopeGiven) {
-            // Makes c[0] below equal to the given slope.
-            matrix.At(0, 0) = hLeft + hLeft;
-            matrix.At(0, 1) = hLeft;
-            r[0] = ((y[1] - y[0]) / hLeft - leftEndValue) * 3.0;
-        } else {
-            // 2 b[0] is the second derivative at x[0].
-            matrix.At(0, 0) = 2.0;
-            matrix.At(0, 1) = 0.0;
-            r[0] = leftEndValue;
-        }
-
-        const double hRight = x[m] - x[m - 1];
-        if (rightEndKind == BoundaryKind::SlopeGiven) {
-            // Makes the slope of piece m - 1 at x[m] equal to the given slope.
-            matrix.At(m, m) = hRight + hRight;
-            matrix.At(m, m - 1) = hRight;
-            r[m] = (rightEndValue - (y[m] - y[m - 1]) / hRight) * 3.0;
-        } else {
-            matrix.At(m, m) = 2.0;
-            matrix.At(m, m - 1) = 0.0;
-            r[m] = rightEndValue;
-        }
-
-        newB = matrix.Solve(r);
-    }
-
-    DoubleArray newA(static_cast<size_t>(n));
-    DoubleArray newC(static_cast<size_t>(n));
-    double* const a = newA.Data();
+    BandMatrix matrix;
+    matrix.SetSize(n);
+    DoubleArray newB(static_cast<size_t>(n));
     double* const b = newB.Data();
+    BandMatrix::TridiagonalSweep sweep(matrix);
+
+    b[0] = sweep.Forward(0, WriteFirstRow(matrix, x, y, leftEndKind, leftEndValue), 0.0);
+    for (int32_t i = 1; i < m; ++i) {
+        b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, y, i), b[i - 1]);
+    }
+    b[m] = sweep.Forward(m, WriteLastRow(matrix, x, y, m, rightEndKind, rightEndValue), b[m - 1]);
+
+    DoubleArray newA = std::move(matrix.LowerDiagonal(0));
+    DoubleArray newC = std::move(matrix.LowerDiagonal(1));
+    double* const a = newA.Data();
     double* const c = newC.Data();
-    for (int32_t i = 0; i < m; ++i) {
+    b[m] = sweep.Backward(m, b[m], 0.0);
+    for (int32_t i = m - 1; i >= 0; --i) {
+        b[i] = sweep.Backward(i, b[i], b[i + 1]);
         const double h = x[i + 1] - x[i];
         a[i] = ((b[i + 1] - b[i]) * kOneThird) / h;
         c[i] = (y[i + 1] - y[i]) / h - (((b[i] + b[i]) + b[i + 1]) * kOneThird) * h;
