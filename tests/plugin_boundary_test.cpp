@@ -62,7 +62,9 @@ TEST_F(PluginBoundary, FunctionTableHoldsTheFourEntriesAtOneAddress) {
 // A services record whose ArrayLength reports a length of its own, so a test can see which
 // record the plug-in holds by asking the moving average how long its result is.
 int32_t g_reportedLength = 0;
-int32_t ReportedLength() { return g_reportedLength; }
+int32_t ReportedLength() {
+    return g_reportedLength;
+}
 
 SiteInterface SiteReporting(int32_t (*arrayLength)()) {
     SiteInterface site = standin::HostSite();
@@ -109,10 +111,8 @@ TEST_F(PluginBoundary, ASecondSetSiteInterfaceReplacesTheWholeRecord) {
     const SiteInterface site = standin::HostSite();
     plugin().Exports().SetSiteInterface(&site);
     const std::vector<float> source = {1, 2, 3};
-    const standin::CallResult result =
-        plugin().Call(Entry("ExampleMA"), {standin::Argument::Array(source),
-                                           standin::Argument::Number(1)},
-                      3);
+    const standin::CallResult result = plugin().Call(
+        Entry("ExampleMA"), {standin::Argument::Array(source), standin::Argument::Number(1)}, 3);
     EXPECT_TRUE(result.isArray);
 }
 

@@ -7,6 +7,7 @@
 #include "CallScope.h"
 #include "support/Bits.h"
 #include "support/LoadedPlugin.h"
+#include "support/PlainMovingAverage.h"
 #include "support/SplitMix64.h"
 
 namespace {
@@ -24,7 +25,7 @@ float DefaultNaN() {
 }
 
 class SampleFunctions : public testing_support::LoadedPlugin {
-protected:
+  protected:
     static std::vector<float> Average(const char* name, const std::vector<float>& source,
                                       float period) {
         const standin::CallResult result =
@@ -81,28 +82,6 @@ TEST_F(SampleFunctions, MovingAverageOfNoBarsReturnsTheHostsRecordUntouched) {
     EXPECT_TRUE(Average("ExampleMA", {}, 3).empty());
 }
 
-// The moving average written the plainest way, as a reference for random data.
-std::vector<float> PlainAverage(const std::vector<float>& src, int32_t period) {
-    std::vector<float> dst(src.size());
-    const int32_t length = static_cast<int32_t>(src.size());
-    int32_t first = 0;
-    while (first < length && src[first] == EMPTY_VALUE) {
-        dst[first++] = EMPTY_VALUE;
-    }
-    for (int32_t j = first; j < length; ++j) {
-        if (static_cast<int64_t>(j) < static_cast<int64_t>(first) + period) {
-            dst[j] = EMPTY_VALUE;
-            continue;
-        }
-        float sum = 0.0f;
-        for (int32_t k = 0; k < period; ++k) {
-            sum = sum + src[j - k];
-        }
-        dst[j] = sum / static_cast<float>(period);
-    }
-    return dst;
-}
-
 TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
     testing_support::SplitMix64 random(20261222);
     for (int round = 0; round < 200; ++round) {
@@ -113,7 +92,7 @@ TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
         }
         const int32_t period = static_cast<int32_t>(random.Below(60)) - 2;
         SCOPED_TRACE("round " + std::to_string(round));
-        ExpectSameBits(PlainAverage(source, period),
+        ExpectSameBits(testing_support::PlainMovingAverage(source, period),
                        Average("ExampleMA", source, static_cast<float>(period)));
     }
 }
@@ -121,8 +100,7 @@ TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
 TEST_F(SampleFunctions, ExampleEmaIsTheSameSimpleMovingAverage) {
     const std::vector<float> source = {E, 3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5};
     for (float period : {-1.0f, 0.0f, 1.0f, 3.0f, 4.5f, 20.0f}) {
-        ExpectSameBits(Average("ExampleMA", source, period),
-                       Average("ExampleEMA", source, period));
+        ExpectSameBits(Average("ExampleMA", source, period), Average("ExampleEMA", source, period));
     }
 }
 
@@ -134,8 +112,8 @@ struct MacdRequest {
     FormulaValue args[2] = {};
 };
 MacdRequest g_request;
-const unsigned char kHostRecord[12] = {0x02, 0, 0, 0, 0x11, 0x22, 0x33, 0x44,
-                                       0x55, 0x66, 0x77, 0x88};
+const unsigned char kHostRecord[12] = {0x02, 0,    0,    0,    0x11, 0x22,
+                                       0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
 FormulaValue RecordingCallHostFunction(const char* name, int32_t count, FormulaValue* args) {
     g_request.name = name;

@@ -1,26 +1,19 @@
 #include "functions/MovingAverageKernel.h"
 
-#include "host/FormulaValue.h"
+#include "functions/MovingAveragePaths.h"
 
+bool CpuHasAvx2() {
+    // Cheap once initialised; the call keeps the answer right even before the runtime's own
+    // start-up code has filled it in.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Checked on every call: a test of one bit, and no state of our own to set up or share.
 void ComputeMovingAverage(const float* src, float* dst, int32_t length, int32_t period) {
-    int32_t first = 0;
-    // IEEE equality: a NaN ends the scan like any other value.
-    while (first < length && src[first] == EMPTY_VALUE) {
-        dst[first] = EMPTY_VALUE;
-        ++first;
-    }
-    const float divisor = static_cast<float>(period);
-    for (int32_t j = first; j < length; ++j) {
-        // j - first cannot overflow, unlike first + period.
-        if (j - first < period) {
-            dst[j] = EMPTY_VALUE;
-            continue;
-        }
-        // Summed anew, newest first: the result depends on this order of additions.
-        float sum = 0.0f;
-        for (int32_t k = 0; k < period; ++k) {
-            sum += src[j - k];
-        }
-        dst[j] = sum / divisor;
+    if (CpuHasAvx2()) {
+        MovingAverageAvx2(src, dst, length, period);
+    } else {
+        MovingAverageSse2(src, dst, length, period);
     }
 }

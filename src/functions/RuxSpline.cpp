@@ -1,3 +1,5 @@
 #include "functions/RuxSpline.h"
 
-FormulaValue RuxSpline(int32_t, const FormulaValue*) { return NumberValue(EMPTY_VALUE); }
+FormulaValue RuxSpline(int32_t, const FormulaValue*) {
+    return NumberValue(EMPTY_VALUE);
+}

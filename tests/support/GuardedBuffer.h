@@ -7,7 +7,7 @@ namespace testing_support {
 // `size` bytes that end exactly where an inaccessible page begins, so that reading or writing
 // one byte past the end faults at once instead of going unnoticed.
 class GuardedBuffer {
-public:
+  public:
     explicit GuardedBuffer(size_t size);
     ~GuardedBuffer();
     GuardedBuffer(const GuardedBuffer&) = delete;
@@ -19,7 +19,7 @@ public:
         return static_cast<T*>(data_);
     }
 
-private:
+  private:
     void* mapping_;
     size_t mappingSize_;
     void* data_;

@@ -11,7 +11,7 @@ namespace testing_support {
 // The freshly built plug-in, loaded once per test suite through the stand-in host, as a host
 // would load it. Tests that install a services record of their own put the host's back.
 class LoadedPlugin : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void TearDown() override;
@@ -19,7 +19,7 @@ protected:
     static const standin::Plugin& plugin() { return *plugin_; }
     static const FunctionEntry& Entry(const char* name);
 
-private:
+  private:
     static std::unique_ptr<standin::Plugin> plugin_;
 };
 

@@ -6,7 +6,7 @@ namespace testing_support {
 
 // A small fixed generator, so randomized cases are the same on every platform and library.
 class SplitMix64 {
-public:
+  public:
     explicit SplitMix64(uint64_t seed) : state_(seed) {}
 
     uint64_t Next() {
@@ -24,7 +24,7 @@ public:
         return low + (high - low) * (static_cast<double>(Next() >> 11) * 0x1.0p-53);
     }
 
-private:
+  private:
     uint64_t state_;
 };
 
