@@ -70,37 +70,39 @@ double WriteLastRow(BandMatrix& matrix, const double* x, const double* y, int32_
 // The system A b = r for the quadratic coefficients is tridiagonal; it is written into a band
 // matrix and solved by its tridiagonal sweep in two passes that carry the rest of the work:
 // each row is written just before the forward pass reaches it, and each piece's coefficients are
-// computed as soon as the backward pass has solved both of its ends. Fresh memory costs page
-// faults, so r needs no array (each r[i] is used once, by its own row), and a and c take over
-// the storage of the reciprocals and multipliers, which the backward pass no longer reads. Every
-// value is the bits of the steps done one after the other: the test suite checks this against a
-// literal transcription.
+// computed as soon as the backward pass has solved both of its ends. Every value is the bits of
+// the steps done one after the other: the test suite checks this against a literal
+// transcription.
+//
+// Fresh memory costs a page fault per page, which outweighs the arithmetic, so the build takes
+// no memory beyond the matrix and the copy of y: r needs no array (each r[i] is used once, by
+// its own row), and the matrix's arrays become the spline's as their entries fall out of use.
+// The forward pass leaves y[i] in place of the reciprocal of row i, which nothing reads again;
+// the backward pass solves b in place there and writes a[i] over the upper element and c[i]
+// over the multiplier of row i, both read for the last time by that row's step. The diagonal,
+// spent at the end, takes the copy of x.
 void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
     CheckPoints(xIn, yIn);
-    // Built aside and moved in at the end, so a failed allocation leaves the spline as it was.
-    DoubleArray newX(xIn);
+    // Built aside and moved in at the end, so a failed allocation leaves the spline as it was,
+    // and x and y may be the spline's own arrays.
+    BandMatrix matrix;
+    matrix.SetSize(static_cast<int32_t>(xIn.Size()));
     DoubleArray newY(yIn);
-    const double* const x = newX.Data();
-    const double* const y = newY.Data();
-    const int32_t n = static_cast<int32_t>(newX.Size());
+    const double* const x = xIn.Data();
+    const double* const y = yIn.Data();
+    const int32_t n = matrix.Size();
     const int32_t m = n - 1;
 
-    BandMatrix matrix;
-    matrix.SetSize(n);
-    DoubleArray newB(static_cast<size_t>(n));
-    double* const b = newB.Data();
     BandMatrix::TridiagonalSweep sweep(matrix);
-
+    double* const b = matrix.LowerDiagonal(0).Data();
     b[0] = sweep.Forward(0, WriteFirstRow(matrix, x, y, leftEndKind, leftEndValue), 0.0);
     for (int32_t i = 1; i < m; ++i) {
         b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, y, i), b[i - 1]);
     }
     b[m] = sweep.Forward(m, WriteLastRow(matrix, x, y, m, rightEndKind, rightEndValue), b[m - 1]);
 
-    DoubleArray newA = std::move(matrix.LowerDiagonal(0));
-    DoubleArray newC = std::move(matrix.LowerDiagonal(1));
-    double* const a = newA.Data();
-    double* const c = newC.Data();
+    double* const a = matrix.UpperDiagonal(1).Data();
+    double* const c = matrix.LowerDiagonal(1).Data();
     b[m] = sweep.Backward(m, b[m], 0.0);
     for (int32_t i = m - 1; i >= 0; --i) {
         b[i] = sweep.Backward(i, b[i], b[i + 1]);
@@ -121,11 +123,13 @@ void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
         b[m] = 0.0;
     }
 
+    DoubleArray newX = std::move(matrix.UpperDiagonal(0));
+    newX = xIn;  // into the storage it already has: n entries, so nothing is allocated
     knotX = std::move(newX);
     knotY = std::move(newY);
-    cubicCoef = std::move(newA);
-    quadCoef = std::move(newB);
-    linearCoef = std::move(newC);
+    cubicCoef = std::move(matrix.UpperDiagonal(1));
+    quadCoef = std::move(matrix.LowerDiagonal(0));
+    linearCoef = std::move(matrix.LowerDiagonal(1));
 }
 
 double CubicSpline::Evaluate(double t) const {

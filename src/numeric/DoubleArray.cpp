@@ -87,6 +87,12 @@ DoubleArray::~DoubleArray() {
 
 void DoubleArray::Resize(size_t count) {
     CheckLength(count);
+    // From nothing, calloc spares clearing memory that the system hands over already zero.
+    if (capacity_ == 0) {
+        DoubleArray zeros(count);
+        Swap(zeros);
+        return;
+    }
     if (count > capacity_) {
         void* block = std::realloc(data_, count * sizeof(double));
         if (block == nullptr) {
