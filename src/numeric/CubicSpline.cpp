@@ -25,24 +25,31 @@ void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
     }
 }
 
-// Row i of the system makes the slopes of pieces i - 1 and i agree at x[i]; returns r[i]. The
-// diagonal is taken from the two outer abscissae, not as the sum of the two piece widths.
-double WriteInteriorRow(BandMatrix& matrix, const double* x, const double* y, int32_t i) {
+// The slope of the chord of piece i. Row i + 1 of the system, the end rows and the piece's c[i]
+// all divide these same two differences; the quotient is computed once and used by all three.
+double ChordSlope(const double* x, const double* y, int32_t i) {
+    return (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
+}
+
+// Row i makes the slopes of pieces i - 1 and i agree at x[i]; returns r[i]. The diagonal is
+// taken from the two outer abscissae, not as the sum of the two piece widths.
+double WriteInteriorRow(BandMatrix& matrix, const double* x, int32_t i, double slopeBefore,
+                        double slopeAfter) {
     matrix.At(i, i - 1) = (x[i] - x[i - 1]) * kOneThird;
     matrix.At(i, i) = (x[i + 1] - x[i - 1]) * kTwoThirds;
     matrix.At(i, i + 1) = (x[i + 1] - x[i]) * kOneThird;
-    return (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+    return slopeAfter - slopeBefore;
 }
 
-// Row 0; returns r[0].
-double WriteFirstRow(BandMatrix& matrix, const double* x, const double* y, BoundaryKind kind,
+// Row 0, with the chord slope of piece 0; returns r[0].
+double WriteFirstRow(BandMatrix& matrix, const double* x, double chord, BoundaryKind kind,
                      double value) {
     if (kind == BoundaryKind::SlopeGiven) {
         // Makes c[0], as the pieces compute it, equal to the given slope.
         const double h = x[1] - x[0];
         matrix.At(0, 0) = h + h;
         matrix.At(0, 1) = h;
-        return ((y[1] - y[0]) / h - value) * 3.0;
+        return (chord - value) * 3.0;
     }
     // 2 b[0] is the second derivative at x[0].
     matrix.At(0, 0) = 2.0;
@@ -50,15 +57,15 @@ double WriteFirstRow(BandMatrix& matrix, const double* x, const double* y, Bound
     return value;
 }
 
-// Row m; returns r[m].
-double WriteLastRow(BandMatrix& matrix, const double* x, const double* y, int32_t m,
-                    BoundaryKind kind, double value) {
+// Row m, with the chord slope of piece m - 1; returns r[m].
+double WriteLastRow(BandMatrix& matrix, const double* x, int32_t m, double chord, BoundaryKind kind,
+                    double value) {
     if (kind == BoundaryKind::SlopeGiven) {
         // Makes the slope of piece m - 1 at x[m] equal to the given slope.
         const double h = x[m] - x[m - 1];
         matrix.At(m, m) = h + h;
         matrix.At(m, m - 1) = h;
-        return (value - (y[m] - y[m - 1]) / h) * 3.0;
+        return (value - chord) * 3.0;
     }
     matrix.At(m, m) = 2.0;
     matrix.At(m, m - 1) = 0.0;
@@ -77,9 +84,10 @@ double WriteLastRow(BandMatrix& matrix, const double* x, const double* y, int32_
 // Fresh memory costs a page fault per page, which outweighs the arithmetic, so the build takes
 // no memory beyond the matrix and the copy of y: r needs no array (each r[i] is used once, by
 // its own row), and the matrix's arrays become the spline's as their entries fall out of use.
-// The forward pass leaves y[i] in place of the reciprocal of row i, which nothing reads again;
-// the backward pass solves b in place there and writes a[i] over the upper element and c[i]
-// over the multiplier of row i, both read for the last time by that row's step. The diagonal,
+// The forward pass leaves y[i] in place of the reciprocal of row i, which nothing reads again,
+// and the chord slope of piece i in place of the multiplier of row i; the backward pass solves
+// b in place and writes a[i] over the upper element of row i, read for the last time by that
+// row's step. The diagonal,
 // spent at the end, takes the copy of x.
 void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
     CheckPoints(xIn, yIn);
@@ -95,20 +103,27 @@ void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
 
     BandMatrix::TridiagonalSweep sweep(matrix);
     double* const b = matrix.LowerDiagonal(0).Data();
-    b[0] = sweep.Forward(0, WriteFirstRow(matrix, x, y, leftEndKind, leftEndValue), 0.0);
-    for (int32_t i = 1; i < m; ++i) {
-        b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, y, i), b[i - 1]);
-    }
-    b[m] = sweep.Forward(m, WriteLastRow(matrix, x, y, m, rightEndKind, rightEndValue), b[m - 1]);
-
     double* const a = matrix.UpperDiagonal(1).Data();
     double* const c = matrix.LowerDiagonal(1).Data();
+    // c[i] holds the chord slope of piece i from the forward pass to the backward one.
+    double chord = ChordSlope(x, y, 0);
+    b[0] = sweep.Forward(0, WriteFirstRow(matrix, x, chord, leftEndKind, leftEndValue), 0.0);
+    c[0] = chord;
+    for (int32_t i = 1; i < m; ++i) {
+        const double before = chord;
+        chord = ChordSlope(x, y, i);
+        b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, i, before, chord), b[i - 1]);
+        c[i] = chord;
+    }
+    b[m] =
+        sweep.Forward(m, WriteLastRow(matrix, x, m, chord, rightEndKind, rightEndValue), b[m - 1]);
+
     b[m] = sweep.Backward(m, b[m], 0.0);
     for (int32_t i = m - 1; i >= 0; --i) {
         b[i] = sweep.Backward(i, b[i], b[i + 1]);
         const double h = x[i + 1] - x[i];
         a[i] = ((b[i + 1] - b[i]) * kOneThird) / h;
-        c[i] = (y[i + 1] - y[i]) / h - (((b[i] + b[i]) + b[i + 1]) * kOneThird) * h;
+        c[i] = c[i] - (((b[i] + b[i]) + b[i + 1]) * kOneThird) * h;
     }
 
     leftQuad = linearOutside ? 0.0 : b[0];

@@ -16,36 +16,52 @@ void CheckLength(size_t count) {
     }
 }
 
-// calloc rather than malloc and a fill: memory fresh from the system is already zero, and calloc
-// knows when it need not clear it.
-double* AllocateZeros(size_t count) {
-    if (count == 0) {
+// Where the storage comes from depends on its capacity alone, so release finds the matching
+// call. Small blocks come from operator new, which the C library serves from a per-thread cache
+// (its calloc skips that cache); blocks from 128 KiB up come from calloc, which gets them from
+// the system already zero and then need not clear them, sparing a pass over fresh pages.
+constexpr size_t kCallocFrom = 128 * 1024 / sizeof(double);
+
+double* Allocate(size_t capacity, bool zeroed) {
+    if (capacity == 0) {
         return nullptr;
     }
-    void* block = std::calloc(count, sizeof(double));
+    const size_t bytes = capacity * sizeof(double);
+    if (capacity < kCallocFrom) {
+        void* block = ::operator new(bytes);
+        if (zeroed) {
+            std::memset(block, 0, bytes);
+        }
+        return static_cast<double*>(block);
+    }
+    void* block = zeroed ? std::calloc(capacity, sizeof(double)) : std::malloc(bytes);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
     return static_cast<double*>(block);
 }
 
+void Release(double* block, size_t capacity) {
+    if (capacity < kCallocFrom) {
+        ::operator delete(block);
+    } else {
+        std::free(block);
+    }
+}
+
 double* AllocateCopy(const double* source, size_t count) {
-    if (count == 0) {
-        return nullptr;
+    double* block = Allocate(count, false);
+    if (count != 0) {
+        std::memcpy(block, source, count * sizeof(double));
     }
-    void* block = std::malloc(count * sizeof(double));
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::memcpy(block, source, count * sizeof(double));
-    return static_cast<double*>(block);
+    return block;
 }
 
 }  // namespace
 
 DoubleArray::DoubleArray(size_t count) {
     CheckLength(count);
-    data_ = AllocateZeros(count);
+    data_ = Allocate(count, true);
     size_ = count;
     capacity_ = count;
 }
@@ -82,24 +98,18 @@ DoubleArray& DoubleArray::operator=(DoubleArray&& other) noexcept {
 }
 
 DoubleArray::~DoubleArray() {
-    std::free(data_);
+    Release(data_, capacity_);
 }
 
 void DoubleArray::Resize(size_t count) {
     CheckLength(count);
-    // From nothing, calloc spares clearing memory that the system hands over already zero.
-    if (capacity_ == 0) {
-        DoubleArray zeros(count);
-        Swap(zeros);
-        return;
-    }
     if (count > capacity_) {
-        void* block = std::realloc(data_, count * sizeof(double));
-        if (block == nullptr) {
-            throw std::bad_alloc();
+        DoubleArray grown(count);
+        if (size_ != 0) {
+            std::memcpy(grown.data_, data_, size_ * sizeof(double));
         }
-        data_ = static_cast<double*>(block);
-        capacity_ = count;
+        Swap(grown);
+        return;
     }
     if (count > size_) {
         std::memset(data_ + size_, 0, (count - size_) * sizeof(double));
