@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include "numeric/CubicSpline.h"
@@ -87,4 +91,19 @@ BENCHMARK(GslBuildAndEvaluate)->Apply(SplineSizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// glibc raises its thresholds for returning memory to the system as large blocks are freed, so
+// without this, timings at one n would depend on which sizes ran before. Pinned at their
+// defaults, every run sees what a fresh process sees.
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
