@@ -10,7 +10,9 @@ namespace {
 
 thread_local CallScope* t_current = nullptr;
 
-int32_t ArrayLengthService() { return t_current != nullptr ? t_current->BarCount() : 0; }
+int32_t ArrayLengthService() {
+    return t_current != nullptr ? t_current->BarCount() : 0;
+}
 
 FormulaValue NewArrayResultService() {
     return t_current != nullptr ? t_current->NewArray() : NumberValue(EMPTY_VALUE);
@@ -39,9 +41,13 @@ CallScope::CallScope(int32_t barCount, const float* close)
     t_current = this;
 }
 
-CallScope::~CallScope() { t_current = previous_; }
+CallScope::~CallScope() {
+    t_current = previous_;
+}
 
-CallScope* CallScope::Current() { return t_current; }
+CallScope* CallScope::Current() {
+    return t_current;
+}
 
 FormulaValue CallScope::NewArray() {
     arrays_.emplace_back(static_cast<size_t>(barCount_ > 0 ? barCount_ : 0), kUnwritten);

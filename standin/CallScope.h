@@ -17,7 +17,7 @@ constexpr int32_t kArrayType = 2;
 // owned by the scope. A scope is current on its own thread from construction to destruction,
 // so calls on several threads do not see one another.
 class CallScope {
-public:
+  public:
     CallScope(int32_t barCount, const float* close);
     ~CallScope();
     CallScope(const CallScope&) = delete;
@@ -35,7 +35,7 @@ public:
     // The elements of an array this scope handed out, or null for any other pointer.
     const std::vector<float>* Find(const float* array) const;
 
-private:
+  private:
     int32_t barCount_;
     const float* close_;
     std::deque<std::vector<float>> arrays_;

@@ -8,7 +8,7 @@ namespace standin {
 // Anything the stand-in host refuses: a plug-in that fails to load, a malformed record, a call
 // that does not match the function table. The message says which.
 class HostError : public std::runtime_error {
-public:
+  public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -1,10 +1,10 @@
 #include "Plugin.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "CallScope.h"
 #include "HostError.h"
+#include "Names.h"
 
 namespace standin {
 
@@ -19,18 +19,8 @@ void Resolve(const PluginLibrary& library, const char* name, Function& function)
     function = reinterpret_cast<Function>(symbol);
 }
 
-bool SameNameIgnoringCase(std::string_view a, const char* b) {
-    const size_t length = std::strlen(b);
-    if (a.size() != length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+bool Terminated(const char (&field)[64]) {
+    return std::memchr(field, '\0', sizeof field) != nullptr;
 }
 
 std::string Plural(int count, const char* noun) {
@@ -53,7 +43,9 @@ Plugin::Plugin(const std::string& path)
     tableCount_ = exports_.GetFunctionTable(&table_);
 }
 
-Plugin::~Plugin() { exports_.Release(); }
+Plugin::~Plugin() {
+    exports_.Release();
+}
 
 bool Plugin::TableUsable() const {
     return table_ != nullptr && tableCount_ >= 1 && tableCount_ <= 1000;
@@ -64,6 +56,12 @@ std::vector<std::string> Plugin::Problems() const {
     if (info_.recordLength != static_cast<int32_t>(sizeof(PluginInfo))) {
         problems.push_back("information record length is " + std::to_string(info_.recordLength) +
                            ", not 152");
+    }
+    if (!Terminated(info_.name)) {
+        problems.push_back("information record name has no terminating NUL in its 64 bytes");
+    }
+    if (!Terminated(info_.vendor)) {
+        problems.push_back("information record vendor has no terminating NUL in its 64 bytes");
     }
     if (tableCount_ < 1 || tableCount_ > 1000) {
         problems.push_back("function table count is " + std::to_string(tableCount_) +
@@ -101,8 +99,8 @@ const FunctionEntry* Plugin::Find(std::string_view name) const {
     return nullptr;
 }
 
-CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>& args,
-                        int32_t barCount, const float* close) const {
+void Plugin::CheckArguments(const FunctionEntry& entry, const std::vector<Argument>& args,
+                            int32_t barCount) {
     const size_t arrays = entry.arrayArgCount;
     const size_t numbers = entry.numberArgCount;
     bool kindsMatch = args.size() == arrays + numbers;
@@ -113,15 +111,21 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
         throw HostError(std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") +
                         " then " + Plural(entry.numberArgCount, "number"));
     }
+    for (size_t i = 0; i < arrays; ++i) {
+        if (args[i].arrayLength != static_cast<size_t>(barCount)) {
+            throw HostError(std::string(entry.name) + ": array argument " + std::to_string(i + 1) +
+                            " holds " + std::to_string(args[i].arrayLength) + " elements, not " +
+                            std::to_string(barCount));
+        }
+    }
+}
+
+CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>& args,
+                        int32_t barCount, const float* close) const {
+    CheckArguments(entry, args, barCount);
     std::vector<FormulaValue> records(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].isArray) {
-            if (args[i].arrayLength != static_cast<size_t>(barCount)) {
-                throw HostError(std::string(entry.name) + ": array argument " +
-                                std::to_string(i + 1) + " holds " +
-                                std::to_string(args[i].arrayLength) + " elements, not " +
-                                std::to_string(barCount));
-            }
             records[i].type = kArrayType;
             records[i].array = const_cast<float*>(args[i].array);
         } else {

@@ -44,7 +44,7 @@ struct CallResult {
 // A plug-in loaded and set up as the host does it: GetPluginInfo, Init, SetSiteInterface with
 // the stand-in's services, GetFunctionTable. Release is called when the object goes.
 class Plugin {
-public:
+  public:
     // Throws HostError when the library fails to load or lacks an export; the message names it.
     explicit Plugin(const std::string& path);
     ~Plugin();
@@ -59,24 +59,31 @@ public:
     const FunctionEntry* Table() const { return table_; }
     int32_t TableCount() const { return tableCount_; }
 
-    // Everything malformed in the records: a record length other than 152, a table count
-    // outside 1 ... 1000, a null table, name or routine. Empty when all is well.
+    // Everything malformed in the records: a record length other than 152, a name or vendor
+    // without its terminating NUL, a table count outside 1 ... 1000, a null table, name or
+    // routine. Empty when all is well.
     std::vector<std::string> Problems() const;
 
     // The entry of that name, matched without regard to case; null when there is none or the
     // table is malformed.
     const FunctionEntry* Find(std::string_view name) const;
 
-    // Calls the entry's routine for barCount bars. Throws HostError, before the plug-in is
-    // reached, when the arguments differ in kind or count from what the entry declares or an
-    // array does not hold barCount elements; and after it, when the routine returns an array
-    // the host never handed out.
-    CallResult Call(const FunctionEntry& entry, const std::vector<Argument>& args,
-                    int32_t barCount, const float* close = nullptr) const;
+    // Throws HostError when the arguments differ in kind or count from what the entry declares
+    // or an array does not hold barCount elements, so that a caller can vet every call before
+    // making the first.
+    static void CheckArguments(const FunctionEntry& entry, const std::vector<Argument>& args,
+                               int32_t barCount);
 
-private:
+    // Calls the entry's routine for barCount bars. Throws HostError, before the plug-in is
+    // reached, when CheckArguments does; and after it, when the routine returns an array the
+    // host never handed out.
+    CallResult Call(const FunctionEntry& entry, const std::vector<Argument>& args, int32_t barCount,
+                    const float* close = nullptr) const;
+
+    // A table that can be read: not null, with a count within 1 ... 1000.
     bool TableUsable() const;
 
+  private:
     PluginLibrary library_;
     PluginExports exports_;
     PluginInfo info_;

@@ -23,7 +23,9 @@ PluginLibrary::PluginLibrary(const std::string& path)
     }
 }
 
-PluginLibrary::~PluginLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+PluginLibrary::~PluginLibrary() {
+    FreeLibrary(static_cast<HMODULE>(handle_));
+}
 
 void* PluginLibrary::Symbol(const char* name) const {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
@@ -45,9 +47,13 @@ PluginLibrary::PluginLibrary(const std::string& path)
     }
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() {
+    dlclose(handle_);
+}
 
-void* PluginLibrary::Symbol(const char* name) const { return dlsym(handle_, name); }
+void* PluginLibrary::Symbol(const char* name) const {
+    return dlsym(handle_, name);
+}
 
 std::string DefaultPluginPath() {
     char buffer[PATH_MAX];

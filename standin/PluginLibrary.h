@@ -6,7 +6,7 @@ namespace standin {
 
 // A dynamic library loaded by path, unloaded when the object goes.
 class PluginLibrary {
-public:
+  public:
     // Throws HostError naming the path and the loader's reason.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
@@ -18,7 +18,7 @@ public:
 
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     void* handle_;
 };

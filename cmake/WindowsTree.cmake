@@ -1,0 +1,49 @@
+# On a native build: the same sources cross-built for 64-bit Windows in build/windows, and its
+# tests run under wine as the test `windows`. Without the cross compiler, wine or the GoogleTest
+# sources, `windows` is a skipped test that says which is missing.
+find_program(TESSARYN_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(TESSARYN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+option(TESSARYN_REQUIRE_WINDOWS_TESTS "Fail to configure rather than skip the Windows tests" OFF)
+set(TESSARYN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest sources to build for the cross-compiled tests")
+
+set(missing "")
+if(NOT TESSARYN_MINGW_CXX)
+  list(APPEND missing "x86_64-w64-mingw32-g++-posix (package g++-mingw-w64-x86-64-posix)")
+endif()
+if(NOT TESSARYN_WINE)
+  list(APPEND missing "wine64 (package wine64)")
+endif()
+if(NOT EXISTS ${TESSARYN_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  list(APPEND missing "GoogleTest sources in ${TESSARYN_GTEST_SOURCE_DIR} (package googletest)")
+endif()
+
+if(missing)
+  list(JOIN missing ", " missing)
+  if(TESSARYN_REQUIRE_WINDOWS_TESTS)
+    message(FATAL_ERROR "Windows tests required, but not found: ${missing}")
+  endif()
+  message(STATUS "Windows tests skipped: not found: ${missing}")
+  add_test(NAME windows
+    COMMAND ${CMAKE_COMMAND} -E echo "Windows tests skipped: not found: ${missing}")
+  set_tests_properties(windows PROPERTIES SKIP_REGULAR_EXPRESSION "Windows tests skipped")
+  return()
+endif()
+
+include(ExternalProject)
+set(TESSARYN_WINDOWS_BINARY_DIR ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(windows_tree
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${TESSARYN_WINDOWS_BINARY_DIR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DTESSARYN_GTEST_SOURCE_DIR=${TESSARYN_GTEST_SOURCE_DIR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+
+add_test(NAME windows
+  COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${TESSARYN_WINDOWS_BINARY_DIR}
+          --output-on-failure --parallel 4)
+# Among them the Windows build writes its plugin_results.txt, which tests/ compares.
+set_tests_properties(windows PROPERTIES PROCESSORS 4 FIXTURES_SETUP windows_plugin_results)

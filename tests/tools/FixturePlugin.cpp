@@ -1,0 +1,77 @@
+// Plug-ins of this interface that are wrong on purpose, for the command-line host's tests. One
+// source, built several ways:
+//   FIXTURE_TRIPWIRE          well-formed records, but every routine aborts: a test that feeds
+//                             the host bad input passes only when the host refuses it first.
+//   FIXTURE_MALFORMED_RECORD  a record length of 100, an entry with a null routine and one
+//                             with a null name.
+//   FIXTURE_MALFORMED_COUNT   a table count of 0.
+//   FIXTURE_PARTIAL           exports neither SetSiteInterface nor GetFunctionTable.
+#include <cstdlib>
+#include <cstring>
+
+#include "host/SiteInterface.h"
+#include "plugin/Export.h"
+#include "plugin/PluginRecords.h"
+
+#if defined(FIXTURE_MALFORMED_RECORD)
+constexpr int32_t kRecordLength = 100;
+#else
+constexpr int32_t kRecordLength = 152;
+#endif
+
+TESSARYN_EXPORT int32_t Init() {
+    return 1;
+}
+
+TESSARYN_EXPORT int32_t Release() {
+    return 1;
+}
+
+TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
+    std::memset(info, 0, sizeof *info);
+    info->recordLength = kRecordLength;
+    std::strcpy(info->name, "Fixture");
+    std::strcpy(info->vendor, "Tests");
+    return 1;
+}
+
+#if !defined(FIXTURE_PARTIAL)
+
+namespace {
+
+FormulaValue Abort(int32_t, const FormulaValue*) {
+    std::abort();
+}
+
+#if defined(FIXTURE_MALFORMED_RECORD)
+constexpr FormulaRoutine kAverageRoutine = nullptr;
+constexpr const char* kSplineName = nullptr;
+#else
+constexpr FormulaRoutine kAverageRoutine = Abort;
+constexpr const char* kSplineName = "ruxSpline";
+#endif
+
+#if defined(FIXTURE_MALFORMED_COUNT)
+constexpr int32_t kCount = 0;
+#else
+constexpr int32_t kCount = 3;
+#endif
+
+FunctionEntry g_table[] = {
+    {"ExampleMACD", Abort, 0, 0, 0, 0, {}, nullptr},
+    {"ExampleMA", kAverageRoutine, 1, 0, 1, 0, {}, nullptr},
+    {kSplineName, Abort, 2, 0, 2, 0, {}, nullptr},
+};
+
+}  // namespace
+
+TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface*) {
+    return 1;
+}
+
+TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
+    *table = g_table;
+    return kCount;
+}
+
+#endif

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+// The shortest text that reads back as the same single, so output can be compared by bits;
+// every NaN is written "nan".
+std::string FormatFloat(float value);
+
+// As FormatFloat, but the host's empty marker is written as `emptyText`.
+std::string FormatValue(float value, std::string_view emptyText);
+
+// The whole of `text` read as a single, rounded to nearest: decimal or exponent form, an
+// optional sign, "inf" or "nan". Nothing when the text is anything else or lies beyond the
+// single range.
+std::optional<float> ParseFloat(std::string_view text);
+
+}  // namespace tool

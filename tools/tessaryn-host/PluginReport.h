@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ostream>
+
+#include "Plugin.h"
+
+namespace tool {
+
+// The information record, integers included, and the function table with each entry's array
+// and number argument counts, as far as the records can be read.
+void WritePluginReport(std::ostream& out, const standin::Plugin& plugin);
+
+}  // namespace tool

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// A point in bar coordinates: x is a bar index (fractions lie between bars).
+struct ChartPoint {
+    double x;
+    double y;
+};
+
+// One plotted series: a line, broken where values are missing, or a set of markers.
+struct ChartSeries {
+    enum class Style { Line, Markers };
+
+    std::string name;
+    Style style;
+    // Each run of points is joined; a point with a non-finite y breaks the line.
+    std::vector<ChartPoint> points;
+};
+
+// The lowest and highest value that a series draws; low > high when it draws none.
+struct ValueExtent {
+    double low;
+    double high;
+};
+ValueExtent Extent(const ChartSeries& series);
+
+// A series from one value per bar: the host's empty marker and non-finite values are gaps.
+ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values);
+
+// A panel shares the x axis with the others and scales its y axis to its own series.
+struct ChartPanel {
+    std::vector<ChartSeries> series;
+};
+
+struct Chart {
+    std::string title;
+    std::string subtitle;
+    // One label per bar, drawn under the last panel at a few evenly spaced bars.
+    std::vector<std::string> barLabels;
+    // The first panel is the tall price panel, the rest are lower panels.
+    std::vector<ChartPanel> panels;
+};
+
+// Plain SVG text: one path per series that has something to draw, axes with value and bar
+// labels, and a legend per panel that also names the series without any value.
+void WriteSvg(std::ostream& out, const Chart& chart);
+
+}  // namespace tool
