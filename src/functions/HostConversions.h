@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // Conversions of host numbers to counts. A plain cast of NaN or of an out-of-range float is
 // undefined behaviour in C++, so the ranges are tested first and the cast only ever sees values
@@ -28,4 +29,18 @@ inline uint64_t TruncateToUint64(float value) {
         return static_cast<uint64_t>(static_cast<int64_t>(value - kTwo63)) + kTwo63Bits;
     }
     return kTwo63Bits;
+}
+
+// Rounds to the nearest single; a value beyond the single range becomes an infinity of its
+// sign. Written out because a plain cast of such a value is undefined behaviour in C++.
+inline float NarrowToSingle(double value) {
+    // Halfway between the largest single and 2^128: from here on, rounding reaches infinity.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (value >= kOverflow) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (value <= -kOverflow) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
 }

@@ -1,5 +1,53 @@
 #include "functions/RuxSpline.h"
 
-FormulaValue RuxSpline(int32_t, const FormulaValue*) {
-    return NumberValue(EMPTY_VALUE);
+#include "functions/HostConversions.h"
+#include "numeric/CubicSpline.h"
+#include "numeric/DoubleArray.h"
+#include "plugin/StoredSite.h"
+
+namespace {
+
+// A spline needs two points, and the points must lie within the host's arrays where the host
+// says how long they are. A count converted from NaN, an infinity or a number beyond 32 bits
+// is -2^31 and fails the first test, so every n outside the limits is caught here, before a
+// host element is read.
+bool PointCountUsable(int32_t copyCount) {
+    if (copyCount < 2) {
+        return false;
+    }
+    return g_storedSite.ArrayLength == nullptr || copyCount <= g_storedSite.ArrayLength();
+}
+
+double SplineValue(const float* x, const float* y, uint64_t size, int32_t copyCount, float t) {
+    DoubleArray xs(size);
+    DoubleArray ys(size);
+    for (int32_t k = 0; k < copyCount; ++k) {
+        xs[k] = x[k];
+        ys[k] = y[k];
+    }
+    CubicSpline spline;
+    spline.Build(xs, ys);
+    return spline.Evaluate(t);
+}
+
+}  // namespace
+
+FormulaValue RuxSpline(int32_t, const FormulaValue* args) {
+    const float* x = args[0].array;
+    const float* y = args[1].array;
+    const float n = args[2].number;
+    const float t = args[3].number;
+    const int32_t copyCount = TruncateToInt32(n);
+    if (!PointCountUsable(copyCount)) {
+        return NumberValue(EMPTY_VALUE);
+    }
+    // Within the limits the size equals the copy count.
+    const uint64_t size = TruncateToUint64(n);
+    try {
+        return NumberValue(NarrowToSingle(SplineValue(x, y, size, copyCount, t)));
+    } catch (...) {
+        // An exception unwinding into the host would bring the host down; exhausted memory
+        // gives the empty marker instead.
+        return NumberValue(EMPTY_VALUE);
+    }
 }

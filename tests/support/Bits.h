@@ -44,7 +44,21 @@ template <typename Real>
                                          << expectedText << " = " << Hex(expected);
 }
 
+// As SameBits, except that any NaN matches any NaN: IEEE leaves open which NaN an operation on
+// two NaNs returns, and a compiler may swap the operands of + and *.
+template <typename Real>
+::testing::AssertionResult SameBitsOrNaN(const char* expectedText, const char* actualText,
+                                         Real expected, Real actual) {
+    if (expected != expected && actual != actual) {
+        return ::testing::AssertionSuccess();
+    }
+    return SameBits(expectedText, actualText, expected, actual);
+}
+
 }  // namespace testing_support
 
 #define EXPECT_SAME_BITS(expected, actual) \
     EXPECT_PRED_FORMAT2(::testing_support::SameBits, expected, actual)
+
+#define EXPECT_SAME_BITS_OR_NAN(expected, actual) \
+    EXPECT_PRED_FORMAT2(::testing_support::SameBitsOrNaN, expected, actual)

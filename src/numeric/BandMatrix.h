@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/DoubleArray.h"
+
+// A square n x n matrix of doubles that is zero outside a band around the main diagonal, stored
+// diagonal by diagonal, with an in-place LU factorization (rows scaled first, no row exchanges)
+// and forward and back substitution.
+//
+// upperDiagonals[0] is the main diagonal and upperDiagonals[d] the d-th diagonal above it;
+// lowerDiagonals[d], d >= 1, is the d-th diagonal below it, and lowerDiagonals[0] keeps the
+// reciprocal of each row's diagonal element as it was filled. Element (i, j) sits at index i of
+// its diagonal, so the last d entries of an upper diagonal and the first d of a lower one belong
+// to no position: they stay 0.0 and nothing reads or writes them.
+//
+// Every result is the same bits as the loops below run in the order written, each product
+// rounded before it is added or subtracted. Zero pivots are not detected: infinities and NaNs
+// flow into the factors and the solution.
+class BandMatrix {
+  public:
+    // A tridiagonal n x n matrix: one diagonal above and one below the main one.
+    void SetSize(int32_t n) { SetSize(n, 1, 1); }
+    // Keeps the values of the positions that remain; new entries are 0.0. A negative n raises
+    // std::length_error before any array changes.
+    void SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth);
+
+    int32_t Size() const {
+        return upperDiagonals.empty() ? 0 : static_cast<int32_t>(upperDiagonals[0].Size());
+    }
+    int32_t UpperWidth() const { return static_cast<int32_t>(upperDiagonals.size()) - 1; }
+    int32_t LowerWidth() const { return static_cast<int32_t>(lowerDiagonals.size()) - 1; }
+
+    // The element (i, j), 0 <= i < n, -l <= j - i <= u; checked only by debug builds.
+    const double& At(int32_t i, int32_t j) const {
+        const int32_t d = j - i;
+        assert(i >= 0 && i < Size());
+        assert(d >= -LowerWidth() && d <= UpperWidth());
+        return d >= 0 ? upperDiagonals[d][i] : lowerDiagonals[-d][i];
+    }
+    double& At(int32_t i, int32_t j) {
+        return const_cast<double&>(static_cast<const BandMatrix&>(*this).At(i, j));
+    }
+    double SavedReciprocal(int32_t i) const {
+        assert(i >= 0 && i < Size());
+        return lowerDiagonals[0][i];
+    }
+
+    // The stored diagonals, for inspecting the factors and for reusing their storage.
+    DoubleArray& UpperDiagonal(int32_t d) { return upperDiagonals[d]; }
+    const DoubleArray& UpperDiagonal(int32_t d) const { return upperDiagonals[d]; }
+    DoubleArray& LowerDiagonal(int32_t d) { return lowerDiagonals[d]; }
+    const DoubleArray& LowerDiagonal(int32_t d) const { return lowerDiagonals[d]; }
+
+    // Replaces the filled matrix A by the factors L and U of D * A, with D the diagonal of the
+    // saved reciprocals; D * A has a diagonal of exactly 1.0. Nothing records that this has
+    // happened: factorizing again factorizes the factors.
+    void Factorize();
+    // On the factors: L * x = D * b and U * x = b. Read b[0 ... n - 1] only.
+    DoubleArray SolveLower(const DoubleArray& b) const;
+    DoubleArray SolveUpper(const DoubleArray& b) const;
+    // Factorizes, on every call, and solves A * x = b. A tridiagonal matrix takes a one-pass
+    // route that performs the same operations in the same order as the general loops.
+    DoubleArray Solve(const DoubleArray& b);
+
+    class TridiagonalSweep;
+
+  private:
+    DoubleArray SolveTridiagonal(const DoubleArray& b);
+
+    std::vector<DoubleArray> upperDiagonals;
+    std::vector<DoubleArray> lowerDiagonals;
+};
+
+// Factorize, SolveLower and SolveUpper of a tridiagonal matrix, one row at a time, for callers
+// that fuse work of their own into the passes. Row i's scaling, the elimination below pivot
+// i - 1 and row i's forward step need only rows i - 1 and i, so Forward(i) does them together
+// once row i is filled, after Forward(i - 1); Backward runs from the last row up. Every
+// operation, operand and rounding is that of the general loops, so the results are their bits;
+// only independent steps are interleaved. The spare entries are left alone, as there.
+class BandMatrix::TridiagonalSweep {
+  public:
+    explicit TridiagonalSweep(BandMatrix& matrix)
+        : reciprocal_(matrix.lowerDiagonals[0].Data()),
+          lower_(matrix.lowerDiagonals[1].Data()),
+          diagonal_(matrix.upperDiagonals[0].Data()),
+          upper_(matrix.upperDiagonals[1].Data()),
+          last_(matrix.Size() - 1) {
+        assert(matrix.UpperWidth() == 1 && matrix.LowerWidth() == 1);
+    }
+
+    // Row i of L * y = D * b: returns y[i] from b[i] and y[i - 1] (ignored for i = 0).
+    double Forward(int32_t i, double bi, double previousY) {
+        const double r = 1.0 / diagonal_[i];
+        reciprocal_[i] = r;
+        if (i < last_) {
+            upper_[i] = r * upper_[i];
+        }
+        // The scaled diagonal element r * A(i, i) is replaced by exactly 1.0 before any use.
+        diagonal_[i] = 1.0;
+        if (i == 0) {
+            return (r * bi) - 0.0;
+        }
+        const double m = (r * lower_[i]) / diagonal_[i - 1];
+        lower_[i] = m;
+        diagonal_[i] = 1.0 - (m * upper_[i - 1]);
+        return (r * bi) - (0.0 + (m * previousY));
+    }
+
+    // Row i of U * x = y: returns x[i] from y[i] and x[i + 1] (ignored for the last row).
+    double Backward(int32_t i, double yi, double nextX) const {
+        if (i == last_) {
+            return (yi - 0.0) / diagonal_[i];
+        }
+        return (yi - (0.0 + (upper_[i] * nextX))) / diagonal_[i];
+    }
+
+  private:
+    double* reciprocal_;
+    double* lower_;
+    double* diagonal_;
+    double* upper_;
+    int32_t last_;
+};
