@@ -74,6 +74,11 @@ TEST_F(Concurrency, EightThreadsAtOnceGetTheBitsOfSequentialCalls) {
     for (int i = 0; i < kThreads; ++i) {
         workloads.push_back(MakeWorkload(0x5EED0000u + i));
         sequential.push_back(Run(workloads[i]));
+        // Every call is within the limits, so none of them may fall back to the empty marker.
+        for (size_t call = 0; call < workloads[i].counts.size(); ++call) {
+            ASSERT_NE(sequential[i][call], BitsOf(EMPTY_VALUE))
+                << "thread " << i << ", call " << call;
+        }
     }
 
     std::vector<std::vector<std::vector<uint32_t>>> concurrent(kThreads);
