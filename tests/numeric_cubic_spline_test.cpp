@@ -210,6 +210,24 @@ TEST(CubicSpline, RebuildEqualsAFreshBuild) {
     ExpectSameSpline(fresh, reused);
 }
 
+TEST(CubicSpline, BuildingFromArraysGivenUpEqualsBuildingFromCopies) {
+    const DoubleArray x = Array({-3, -1, 0.5, 2, 2.25, 7});
+    const DoubleArray y = Array({2, 1, -1, 3, 2, 0, 42});
+    for (bool linearOutside : {false, true}) {
+        CubicSpline copied;
+        copied.SetRightEnd(BoundaryKind::SlopeGiven, -0.75);
+        copied.SetLinearOutside(linearOutside);
+        copied.Build(x, y);
+        CubicSpline adopted;
+        adopted.SetRightEnd(BoundaryKind::SlopeGiven, -0.75);
+        adopted.SetLinearOutside(linearOutside);
+        DoubleArray xGivenUp = x;
+        DoubleArray yGivenUp = y;
+        adopted.Build(std::move(xGivenUp), std::move(yGivenUp));
+        ExpectSameSpline(copied, adopted);
+    }
+}
+
 TEST(CubicSpline, BuildCopiesThePoints) {
     DoubleArray x = Array({0, 1, 3, 4});
     DoubleArray y = Array({0, 1, 0, 1, 99});

@@ -1,5 +1,7 @@
 #include "functions/RuxSpline.h"
 
+#include <utility>
+
 #include "functions/HostConversions.h"
 #include "numeric/CubicSpline.h"
 #include "numeric/DoubleArray.h"
@@ -25,8 +27,9 @@ double SplineValue(const float* x, const float* y, uint64_t size, int32_t copyCo
         xs[k] = x[k];
         ys[k] = y[k];
     }
+    // The working arrays become the spline's own points rather than being copied again.
     CubicSpline spline;
-    spline.Build(xs, ys);
+    spline.Build(std::move(xs), std::move(ys));
     return spline.Evaluate(t);
 }
 

@@ -101,11 +101,12 @@ class BandMatrix::TridiagonalSweep {
         // The scaled diagonal element r * A(i, i) is replaced by exactly 1.0 before any use.
         diagonal_[i] = 1.0;
         if (i == 0) {
+            pivot_ = 1.0;
             return (r * bi) - 0.0;
         }
-        const double m = (r * lower_[i]) / diagonal_[i - 1];
+        const double m = (r * lower_[i]) / pivot_;
         lower_[i] = m;
-        diagonal_[i] = 1.0 - (m * upper_[i - 1]);
+        pivot_ = diagonal_[i] = 1.0 - (m * upper_[i - 1]);
         return (r * bi) - (0.0 + (m * previousY));
     }
 
@@ -123,4 +124,7 @@ class BandMatrix::TridiagonalSweep {
     double* diagonal_;
     double* upper_;
     int32_t last_;
+    // U's diagonal element of the row before, kept at hand: the elimination of each row waits
+    // on it, and a reload from memory would lengthen that chain.
+    double pivot_ = 1.0;
 };

@@ -87,15 +87,31 @@ double WriteLastRow(BandMatrix& matrix, const double* x, int32_t m, double chord
 // The forward pass leaves y[i] in place of the reciprocal of row i, which nothing reads again,
 // and the chord slope of piece i in place of the multiplier of row i; the backward pass solves
 // b in place and writes a[i] over the upper element of row i, read for the last time by that
-// row's step. The diagonal,
-// spent at the end, takes the copy of x.
-void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
-    CheckPoints(xIn, yIn);
+// row's step.
+void CubicSpline::Build(const DoubleArray& x, const DoubleArray& y) {
+    CheckPoints(x, y);
     // Built aside and moved in at the end, so a failed allocation leaves the spline as it was,
     // and x and y may be the spline's own arrays.
     BandMatrix matrix;
-    matrix.SetSize(static_cast<int32_t>(xIn.Size()));
-    DoubleArray newY(yIn);
+    matrix.SetSize(static_cast<int32_t>(x.Size()));
+    DoubleArray newY(y);
+    Fit(x, y, matrix);
+    // The diagonal, spent, takes the copy of x into the storage it already has: n entries, so
+    // nothing is allocated.
+    DoubleArray newX = std::move(matrix.UpperDiagonal(0));
+    newX = x;
+    Adopt(std::move(newX), std::move(newY), matrix);
+}
+
+void CubicSpline::Build(DoubleArray&& x, DoubleArray&& y) {
+    CheckPoints(x, y);
+    BandMatrix matrix;
+    matrix.SetSize(static_cast<int32_t>(x.Size()));
+    Fit(x, y, matrix);
+    Adopt(std::move(x), std::move(y), matrix);
+}
+
+void CubicSpline::Fit(const DoubleArray& xIn, const DoubleArray& yIn, BandMatrix& matrix) {
     const double* const x = xIn.Data();
     const double* const y = yIn.Data();
     const int32_t n = matrix.Size();
@@ -137,11 +153,11 @@ void CubicSpline::Build(const DoubleArray& xIn, const DoubleArray& yIn) {
     if (linearOutside) {
         b[m] = 0.0;
     }
+}
 
-    DoubleArray newX = std::move(matrix.UpperDiagonal(0));
-    newX = xIn;  // into the storage it already has: n entries, so nothing is allocated
-    knotX = std::move(newX);
-    knotY = std::move(newY);
+void CubicSpline::Adopt(DoubleArray&& x, DoubleArray&& y, BandMatrix& matrix) noexcept {
+    knotX = std::move(x);
+    knotY = std::move(y);
     cubicCoef = std::move(matrix.UpperDiagonal(1));
     quadCoef = std::move(matrix.LowerDiagonal(0));
     linearCoef = std::move(matrix.LowerDiagonal(1));

@@ -4,6 +4,8 @@
 
 #include "numeric/DoubleArray.h"
 
+class BandMatrix;
+
 // The kind of condition that fixes the spline at one end point.
 enum class BoundaryKind : int32_t {
     SlopeGiven = 1,             // the first derivative there equals the end's value
@@ -38,6 +40,10 @@ class CubicSpline {
     // order of the abscissae and their finiteness are not checked: equal neighbours give
     // infinities and NaNs, as IEEE division gives them.
     void Build(const DoubleArray& x, const DoubleArray& y);
+    // The same spline from arrays the caller gives up: they become the spline's copies of the
+    // points instead of being copied, which saves two arrays of fresh memory. On an error they
+    // are left as they were.
+    void Build(DoubleArray&& x, DoubleArray&& y);
 
     // The value at t, inside or outside the points; NaN for a NaN t and on a spline never built.
     // Allocates nothing.
@@ -52,6 +58,11 @@ class CubicSpline {
     double LeftLinear() const { return leftLinear; }
 
   private:
+    // Solves for the coefficients into the matrix's arrays, which then hold a, b and c.
+    void Fit(const DoubleArray& x, const DoubleArray& y, BandMatrix& matrix);
+    // Takes over the points and the coefficient arrays; nothing can fail from here on.
+    void Adopt(DoubleArray&& x, DoubleArray&& y, BandMatrix& matrix) noexcept;
+
     DoubleArray knotX;
     DoubleArray knotY;
     DoubleArray cubicCoef;
