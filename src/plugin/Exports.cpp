@@ -9,9 +9,13 @@
 // The five entry points. None can fail; a null pointer is skipped rather than dereferenced,
 // and each still returns its fixed value.
 
-TESSARYN_EXPORT int32_t Init() { return 1; }
+TESSARYN_EXPORT int32_t Init() {
+    return 1;
+}
 
-TESSARYN_EXPORT int32_t Release() { return 1; }
+TESSARYN_EXPORT int32_t Release() {
+    return 1;
+}
 
 TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
     if (info != nullptr) {

@@ -38,9 +38,10 @@ GuardedBuffer::GuardedBuffer(size_t size) {
         throw std::bad_alloc();
     }
 #else
-    mapping_ = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                    -1, 0);
-    if (mapping_ == MAP_FAILED || mprotect(static_cast<char*>(mapping_) + usable, page, PROT_NONE)) {
+    mapping_ =
+        mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping_ == MAP_FAILED ||
+        mprotect(static_cast<char*>(mapping_) + usable, page, PROT_NONE)) {
         throw std::bad_alloc();
     }
 #endif

@@ -10,7 +10,9 @@ void LoadedPlugin::SetUpTestSuite() {
     plugin_ = std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
 }
 
-void LoadedPlugin::TearDownTestSuite() { plugin_.reset(); }
+void LoadedPlugin::TearDownTestSuite() {
+    plugin_.reset();
+}
 
 void LoadedPlugin::TearDown() {
     const SiteInterface site = standin::HostSite();
