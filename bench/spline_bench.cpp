@@ -3,6 +3,7 @@
 // GSL found, its natural cubic spline on the same points for comparison. The points are singles
 // widened to double, as the formula function sees them, so all of them work on the same data.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -125,12 +126,23 @@ BENCHMARK(GslBuildAndEvaluate)->Apply(SplineSizes);
 }  // namespace
 
 // glibc raises its thresholds for returning memory to the system as large blocks are freed, so
-// without this, timings at one n would depend on which sizes ran before. Pinned at their
-// defaults, every run sees what a fresh process sees.
+// timings at one n would depend on which sizes ran before. By default they are pinned at their
+// starting values, so every size sees what a fresh process sees: each large array is fresh
+// memory. With --adaptive_malloc they are left to adapt, as in a long-running host, where
+// repeated calls reuse the memory of the calls before.
 int main(int argc, char** argv) {
+    bool adaptive = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--adaptive_malloc") == 0) {
+            adaptive = true;
+            argv[i--] = argv[--argc];
+        }
+    }
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    if (!adaptive) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
 #endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
