@@ -123,23 +123,27 @@ void CubicSpline::Fit(const DoubleArray& xIn, const DoubleArray& yIn, BandMatrix
     double* const c = matrix.LowerDiagonal(1).Data();
     // c[i] holds the chord slope of piece i from the forward pass to the backward one.
     double chord = ChordSlope(x, y, 0);
-    b[0] = sweep.Forward(0, WriteFirstRow(matrix, x, chord, leftEndKind, leftEndValue), 0.0);
+    double previous = b[0] =
+        sweep.Forward(0, WriteFirstRow(matrix, x, chord, leftEndKind, leftEndValue), 0.0);
     c[0] = chord;
     for (int32_t i = 1; i < m; ++i) {
         const double before = chord;
         chord = ChordSlope(x, y, i);
-        b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, i, before, chord), b[i - 1]);
+        previous = b[i] = sweep.Forward(i, WriteInteriorRow(matrix, x, i, before, chord), previous);
         c[i] = chord;
     }
     b[m] =
-        sweep.Forward(m, WriteLastRow(matrix, x, m, chord, rightEndKind, rightEndValue), b[m - 1]);
+        sweep.Forward(m, WriteLastRow(matrix, x, m, chord, rightEndKind, rightEndValue), previous);
 
-    b[m] = sweep.Backward(m, b[m], 0.0);
+    // b[i + 1] is carried in a register: each row of the back substitution waits on it, and a
+    // reload of what was just stored would lengthen that chain.
+    double next = b[m] = sweep.Backward(m, b[m], 0.0);
     for (int32_t i = m - 1; i >= 0; --i) {
-        b[i] = sweep.Backward(i, b[i], b[i + 1]);
+        const double bi = b[i] = sweep.Backward(i, b[i], next);
         const double h = x[i + 1] - x[i];
-        a[i] = ((b[i + 1] - b[i]) * kOneThird) / h;
-        c[i] = c[i] - (((b[i] + b[i]) + b[i + 1]) * kOneThird) * h;
+        a[i] = ((next - bi) * kOneThird) / h;
+        c[i] = c[i] - (((bi + bi) + next) * kOneThird) * h;
+        next = bi;
     }
 
     leftQuad = linearOutside ? 0.0 : b[0];
