@@ -45,10 +45,6 @@ CallScope::~CallScope() {
     t_current = previous_;
 }
 
-CallScope* CallScope::Current() {
-    return t_current;
-}
-
 FormulaValue CallScope::NewArray() {
     arrays_.emplace_back(static_cast<size_t>(barCount_ > 0 ? barCount_ : 0), kUnwritten);
     FormulaValue value{};

@@ -23,9 +23,6 @@ class CallScope {
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
-    // The innermost scope of this thread, or null outside any call.
-    static CallScope* Current();
-
     int32_t BarCount() const { return barCount_; }
     const float* Close() const { return close_; }
 

@@ -61,8 +61,9 @@ class BandMatrix {
     // On the factors: L * x = D * b and U * x = b. Read b[0 ... n - 1] only.
     DoubleArray SolveLower(const DoubleArray& b) const;
     DoubleArray SolveUpper(const DoubleArray& b) const;
-    // Factorizes, on every call, and solves A * x = b. A tridiagonal matrix takes a one-pass
-    // route that performs the same operations in the same order as the general loops.
+    // Factorizes, on every call, and solves A * x = b. A tridiagonal matrix takes the row-by-row
+    // sweep, forward then back, which performs the same operations in the same order as the
+    // general loops.
     DoubleArray Solve(const DoubleArray& b);
 
     class TridiagonalSweep;
