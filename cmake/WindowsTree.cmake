@@ -21,7 +21,8 @@ endif()
 if(missing)
   list(JOIN missing ", " missing)
   if(TESSARYN_REQUIRE_WINDOWS_TESTS)
-    message(FATAL_ERROR "Windows tests required, but not found: ${missing}")
+    message(FATAL_ERROR "Windows tests required, but not found: ${missing}. "
+                        "./setup test installs them.")
   endif()
   message(STATUS "Windows tests skipped: not found: ${missing}")
   add_test(NAME windows
@@ -39,6 +40,7 @@ ExternalProject_Add(windows_tree
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DTESSARYN_GTEST_SOURCE_DIR=${TESSARYN_GTEST_SOURCE_DIR}
+    -DTESSARYN_WERROR=${TESSARYN_WERROR}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
