@@ -10,7 +10,7 @@ function(tessaryn_missing what package)
     set(otherwise "\nOr ${otherwise}.")
   endif()
   message(FATAL_ERROR "${what} not found. On Debian: apt-get install ${package} "
-                      "(./setup test installs every package the tests need).${otherwise}")
+                      "(./setup test installs every package that the tests and benchmarks need).${otherwise}")
 endfunction()
 
 # Warnings as errors for the project's own code (CI sets this); code built from other projects'
