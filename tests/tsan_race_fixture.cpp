@@ -22,21 +22,20 @@ int main() {
     const std::vector<float> close(40, 100.0f);
     const SiteInterface site = standin::HostSite();
 
-    std::atomic<int> waiting{2};
-    auto startTogether = [&waiting] {
-        waiting.fetch_sub(1);
-        while (waiting.load() > 0) {
-            std::this_thread::yield();
-        }
-    };
+    // The first store comes before the first call, so that every run has a write followed by a
+    // read: runs whose reads all came before the writes went unreported. The flag that tells
+    // the caller is relaxed, which orders nothing for ThreadSanitizer.
+    std::atomic<bool> stored{false};
     std::thread storer([&] {
-        startTogether();
         for (int i = 0; i < kCalls; ++i) {
             plugin.Exports().SetSiteInterface(&site);
+            stored.store(true, std::memory_order_relaxed);
         }
     });
     std::thread caller([&] {
-        startTogether();
+        while (!stored.load(std::memory_order_relaxed)) {
+            std::this_thread::yield();
+        }
         for (int i = 0; i < kCalls; ++i) {
             plugin.Call(*macd, {}, static_cast<int32_t>(close.size()), close.data());
         }
