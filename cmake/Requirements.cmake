@@ -9,8 +9,8 @@ function(tessaryn_missing what package)
   if(otherwise)
     set(otherwise "\nOr ${otherwise}.")
   endif()
-  message(FATAL_ERROR "${what} not found. On Debian: apt-get install ${package} "
-                      "(./setup test installs every package that the tests and benchmarks need).${otherwise}")
+  message(FATAL_ERROR "${what} not found. On Debian: apt-get install ${package} (./setup test "
+                      "installs every package that the tests and benchmarks need).${otherwise}")
 endfunction()
 
 # Warnings as errors for the project's own code (CI sets this); code built from other projects'
