@@ -16,6 +16,7 @@
 #include "CallScope.h"
 #include "Plugin.h"
 #include "numeric/CubicSpline.h"
+#include "support/NumericCopies.h"
 #include "support/SplitMix64.h"
 
 #ifdef TESSARYN_BENCH_GSL
@@ -36,8 +37,8 @@ struct Points {
 Points MakePoints(int64_t count) {
     const size_t n = static_cast<size_t>(count);
     testing_support::SplitMix64 random(0xbe4c0001);
-    Points points{std::vector<float>(n), std::vector<float>(n), DoubleArray(n), DoubleArray(n),
-                  std::vector<float>(1024)};
+    Points points{std::vector<float>(n), std::vector<float>(n), testing_support::Zeros(n),
+                  testing_support::Zeros(n), std::vector<float>(1024)};
     double position = 0.0;
     for (size_t i = 0; i < n; ++i) {
         points.hostX[i] = static_cast<float>(position);
@@ -63,7 +64,7 @@ void BuildAndEvaluate(benchmark::State& state) {
     size_t probe = 0;
     for (auto _ : state) {
         CubicSpline spline;
-        spline.Build(points.x, points.y);
+        benchmark::DoNotOptimize(spline.Build(points.x, points.y));
         benchmark::DoNotOptimize(spline.Evaluate(points.probes[probe++ % points.probes.size()]));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -73,7 +74,10 @@ BENCHMARK(BuildAndEvaluate)->Apply(SplineSizes);
 void Evaluate(benchmark::State& state) {
     const Points points = MakePoints(state.range(0));
     CubicSpline spline;
-    spline.Build(points.x, points.y);
+    if (!spline.Build(points.x, points.y)) {
+        state.SkipWithError("out of memory");
+        return;
+    }
     size_t probe = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(spline.Evaluate(points.probes[probe++ % points.probes.size()]));

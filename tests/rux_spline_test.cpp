@@ -8,6 +8,7 @@
 #include "support/Bits.h"
 #include "support/GuardedBuffer.h"
 #include "support/LoadedPlugin.h"
+#include "support/NumericCopies.h"
 #include "support/SplitMix64.h"
 
 namespace {
@@ -105,14 +106,14 @@ TEST_F(RuxSpline, EqualAbscissaeGiveNaNUndetected) {
 
 // The reference: the numerical core called directly with the same widened points.
 float DirectSpline(const std::vector<float>& x, const std::vector<float>& y, size_t n, float t) {
-    DoubleArray xs(n);
-    DoubleArray ys(n);
+    DoubleArray xs = testing_support::Zeros(n);
+    DoubleArray ys = testing_support::Zeros(n);
     for (size_t k = 0; k < n; ++k) {
         xs[k] = x[k];
         ys[k] = y[k];
     }
     CubicSpline spline;
-    spline.Build(xs, ys);
+    EXPECT_TRUE(spline.Build(xs, ys));
     return static_cast<float>(spline.Evaluate(t));
 }
 

@@ -20,17 +20,23 @@ bool PointCountUsable(int32_t copyCount) {
     return g_storedSite.ArrayLength == nullptr || copyCount <= g_storedSite.ArrayLength();
 }
 
-double SplineValue(const float* x, const float* y, uint64_t size, int32_t copyCount, float t) {
-    DoubleArray xs(size);
-    DoubleArray ys(size);
+// The empty marker when memory runs out for the working arrays or the spline.
+float SplineValue(const float* x, const float* y, uint64_t size, int32_t copyCount, float t) {
+    DoubleArray xs;
+    DoubleArray ys;
+    if (!xs.Resize(size) || !ys.Resize(size)) {
+        return EMPTY_VALUE;
+    }
     for (int32_t k = 0; k < copyCount; ++k) {
         xs[k] = x[k];
         ys[k] = y[k];
     }
     // The working arrays become the spline's own points rather than being copied again.
     CubicSpline spline;
-    spline.Build(std::move(xs), std::move(ys));
-    return spline.Evaluate(t);
+    if (!spline.Build(std::move(xs), std::move(ys))) {
+        return EMPTY_VALUE;
+    }
+    return NarrowToSingle(spline.Evaluate(t));
 }
 
 }  // namespace
@@ -46,11 +52,5 @@ FormulaValue RuxSpline(int32_t, const FormulaValue* args) {
     }
     // Within the limits the size equals the copy count.
     const uint64_t size = TruncateToUint64(n);
-    try {
-        return NumberValue(NarrowToSingle(SplineValue(x, y, size, copyCount, t)));
-    } catch (...) {
-        // An exception unwinding into the host would bring the host down; exhausted memory
-        // gives the empty marker instead.
-        return NumberValue(EMPTY_VALUE);
-    }
+    return NumberValue(SplineValue(x, y, size, copyCount, t));
 }

@@ -2,8 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
-#include <vector>
-
+#include "numeric/DiagonalSequence.h"
 #include "numeric/DoubleArray.h"
 
 // A square n x n matrix of doubles that is zero outside a band around the main diagonal, stored
@@ -18,14 +17,15 @@
 //
 // Every result is the same bits as the loops below run in the order written, each product
 // rounded before it is added or subtracted. Zero pivots are not detected: infinities and NaNs
-// flow into the factors and the solution.
+// flow into the factors and the solution. Exhausted memory is reported as a value, never thrown.
 class BandMatrix {
   public:
     // A tridiagonal n x n matrix: one diagonal above and one below the main one.
-    void SetSize(int32_t n) { SetSize(n, 1, 1); }
-    // Keeps the values of the positions that remain; new entries are 0.0. A negative n raises
-    // std::length_error before any array changes.
-    void SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth);
+    [[nodiscard]] bool SetSize(int32_t n) { return SetSize(n, 1, 1); }
+    // Keeps the values of the positions that remain; new entries are 0.0. False for a negative
+    // n, before any array changes, and when memory is exhausted, which may leave some arrays
+    // resized and others not.
+    [[nodiscard]] bool SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth);
 
     int32_t Size() const {
         return upperDiagonals.empty() ? 0 : static_cast<int32_t>(upperDiagonals[0].Size());
@@ -58,7 +58,8 @@ class BandMatrix {
     // saved reciprocals; D * A has a diagonal of exactly 1.0. Nothing records that this has
     // happened: factorizing again factorizes the factors.
     void Factorize();
-    // On the factors: L * x = D * b and U * x = b. Read b[0 ... n - 1] only.
+    // On the factors: L * x = D * b and U * x = b. Read b[0 ... n - 1] only. A result of fewer
+    // than n entries (none) means that memory ran out; so for Solve.
     DoubleArray SolveLower(const DoubleArray& b) const;
     DoubleArray SolveUpper(const DoubleArray& b) const;
     // Factorizes, on every call, and solves A * x = b. A tridiagonal matrix takes the row-by-row
@@ -71,8 +72,8 @@ class BandMatrix {
   private:
     DoubleArray SolveTridiagonal(const DoubleArray& b);
 
-    std::vector<DoubleArray> upperDiagonals;
-    std::vector<DoubleArray> lowerDiagonals;
+    DiagonalSequence upperDiagonals;
+    DiagonalSequence lowerDiagonals;
 };
 
 // Factorize, SolveLower and SolveUpper of a tridiagonal matrix, one row at a time, for callers

@@ -1,7 +1,6 @@
 #include "numeric/CubicSpline.h"
 
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include "numeric/BandMatrix.h"
@@ -13,16 +12,10 @@ namespace {
 constexpr double kOneThird = 0x1.5555555555555p-2;
 constexpr double kTwoThirds = 0x1.5555555555555p-1;
 
-void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
-    if (x.Size() < 2) {
-        throw std::invalid_argument("CubicSpline: fewer than two points");
-    }
-    if (x.Size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        throw std::invalid_argument("CubicSpline: more than 2^31 - 1 points");
-    }
-    if (y.Size() < x.Size()) {
-        throw std::invalid_argument("CubicSpline: fewer ordinates than abscissae");
-    }
+// At least two points, no more than a 32-bit index reaches, and an ordinate for each abscissa.
+bool PointsUsable(const DoubleArray& x, const DoubleArray& y) {
+    return x.Size() >= 2 && x.Size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max()) &&
+           y.Size() >= x.Size();
 }
 
 // The slope of the chord of piece i. Row i + 1 of the system, the end rows and the piece's c[i]
@@ -88,27 +81,32 @@ double WriteLastRow(BandMatrix& matrix, const double* x, int32_t m, double chord
 // and the chord slope of piece i in place of the multiplier of row i; the backward pass solves
 // b in place and writes a[i] over the upper element of row i, read for the last time by that
 // row's step.
-void CubicSpline::Build(const DoubleArray& x, const DoubleArray& y) {
-    CheckPoints(x, y);
+bool CubicSpline::Build(const DoubleArray& x, const DoubleArray& y) {
     // Built aside and moved in at the end, so a failed allocation leaves the spline as it was,
     // and x and y may be the spline's own arrays.
     BandMatrix matrix;
-    matrix.SetSize(static_cast<int32_t>(x.Size()));
-    DoubleArray newY(y);
+    DoubleArray newY;
+    if (!PointsUsable(x, y) || !matrix.SetSize(static_cast<int32_t>(x.Size())) ||
+        !newY.CopyFrom(y)) {
+        return false;
+    }
     Fit(x, y, matrix);
     // The diagonal, spent, takes the copy of x into the storage it already has: n entries, so
-    // nothing is allocated.
+    // the copy allocates nothing and cannot fail.
     DoubleArray newX = std::move(matrix.UpperDiagonal(0));
-    newX = x;
+    static_cast<void>(newX.CopyFrom(x));
     Adopt(std::move(newX), std::move(newY), matrix);
+    return true;
 }
 
-void CubicSpline::Build(DoubleArray&& x, DoubleArray&& y) {
-    CheckPoints(x, y);
+bool CubicSpline::Build(DoubleArray&& x, DoubleArray&& y) {
     BandMatrix matrix;
-    matrix.SetSize(static_cast<int32_t>(x.Size()));
+    if (!PointsUsable(x, y) || !matrix.SetSize(static_cast<int32_t>(x.Size()))) {
+        return false;
+    }
     Fit(x, y, matrix);
     Adopt(std::move(x), std::move(y), matrix);
+    return true;
 }
 
 void CubicSpline::Fit(const DoubleArray& xIn, const DoubleArray& yIn, BandMatrix& matrix) {
