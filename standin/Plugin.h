@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginLibrary.h"
 #include "host/FormulaValue.h"
+#include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
-#include "plugin/PluginRecords.h"
+#include "standin/PluginLibrary.h"
 
 namespace standin {
 

@@ -10,12 +10,12 @@
 
 #include "numeric/BandMatrix.h"
 #include "numeric/CubicSpline.h"
-#include "support/Bits.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using support::SplitMix64;
 
 DoubleArray Array(const std::vector<double>& values) {
     DoubleArray array(values.size());

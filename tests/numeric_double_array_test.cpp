@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
+#include "testing_support/Bits.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plugin/Export.h"
+#include "host/Export.h"
 #include "plugin/FunctionTable.h"
 #include "plugin/InfoTemplate.h"
 #include "plugin/StoredSite.h"
