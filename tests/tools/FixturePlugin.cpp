@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Export.h"
+#include "host/EntryPoints.h"
 #include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
 
