@@ -5,8 +5,8 @@
 #include "plugin/InfoTemplate.h"
 #include "plugin/StoredSite.h"
 
-// Declared with the interface's types: a definition below that differs from them fails to
-// compile, as C functions cannot be overloaded.
+// Declared with the interface's types, so that a definition below that differs from them fails
+// to compile: two functions of one name cannot both have C linkage.
 TESSARYN_EXPORT InitFunction Init;
 TESSARYN_EXPORT ReleaseFunction Release;
 TESSARYN_EXPORT GetPluginInfoFunction GetPluginInfo;
@@ -16,29 +16,29 @@ TESSARYN_EXPORT GetFunctionTableFunction GetFunctionTable;
 // None of the five can fail; a null pointer is skipped rather than dereferenced, and each still
 // returns its fixed value.
 
-int32_t Init() {
+TESSARYN_EXPORT int32_t Init() {
     return 1;
 }
 
-int32_t Release() {
+TESSARYN_EXPORT int32_t Release() {
     return 1;
 }
 
-int32_t GetPluginInfo(PluginInfo* info) {
+TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
     if (info != nullptr) {
         std::memcpy(info, &kInfoTemplate, sizeof(PluginInfo));
     }
     return 1;
 }
 
-int32_t SetSiteInterface(const SiteInterface* site) {
+TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
     if (site != nullptr) {
         std::memcpy(&g_storedSite, site, sizeof(SiteInterface));
     }
     return 1;
 }
 
-int32_t GetFunctionTable(FunctionEntry** table) {
+TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
     if (table != nullptr) {
         *table = g_functionTable;
     }
