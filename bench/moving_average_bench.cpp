@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "functions/MovingAverageKernel.h"
 #include "functions/MovingAveragePaths.h"
 #include "host/FormulaValue.h"
 #include "support/SplitMix64.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "functions/HostConversions.h"
-#include "functions/MovingAverageKernel.h"
 #include "functions/MovingAveragePaths.h"
 #include "support/GuardedBuffer.h"
 #include "support/SplitMix64.h"
