@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "functions/MovingAverageKernel.h"
 #include "functions/MovingAveragePaths.h"
 #include "host/FormulaValue.h"
 #include "support/SplitMix64.h"
@@ -16,7 +15,7 @@ constexpr int32_t kLength = 1000000;
 
 const std::vector<float>& Source() {
     static const std::vector<float> source = [] {
-        testing_support::SplitMix64 random(20261222);
+        support::SplitMix64 random(20261222);
         std::vector<float> values(kLength);
         for (float& value : values) {
             value = static_cast<float>(random.Uniform(1, 1000));

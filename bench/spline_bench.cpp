@@ -3,6 +3,7 @@
 // GSL found, its natural cubic spline on the same points for comparison. The points are singles
 // widened to double, as the formula function sees them, so all of them work on the same data.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,10 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CallScope.h"
-#include "Plugin.h"
 #include "numeric/CubicSpline.h"
-#include "support/NumericCopies.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 #include "support/SplitMix64.h"
 
 #ifdef TESSARYN_BENCH_GSL
@@ -34,11 +34,20 @@ struct Points {
     std::vector<float> probes;  // abscissae inside the points
 };
 
+// The points' arrays are small; a benchmark that cannot have them cannot go on.
+DoubleArray Zeros(size_t n) {
+    DoubleArray array;
+    if (!array.Resize(n)) {
+        std::abort();
+    }
+    return array;
+}
+
 Points MakePoints(int64_t count) {
     const size_t n = static_cast<size_t>(count);
-    testing_support::SplitMix64 random(0xbe4c0001);
-    Points points{std::vector<float>(n), std::vector<float>(n), testing_support::Zeros(n),
-                  testing_support::Zeros(n), std::vector<float>(1024)};
+    support::SplitMix64 random(0xbe4c0001);
+    Points points{std::vector<float>(n), std::vector<float>(n), Zeros(n), Zeros(n),
+                  std::vector<float>(1024)};
     double position = 0.0;
     for (size_t i = 0; i < n; ++i) {
         points.hostX[i] = static_cast<float>(position);

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "functions/HostConversions.h"
-#include "support/Bits.h"
+#include "testing_support/Bits.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "CallScope.h"
-#include "Plugin.h"
-#include "support/ProcessFootprint.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
+#include "testing_support/ProcessFootprint.h"
 
 namespace {
 

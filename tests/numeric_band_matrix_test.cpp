@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "numeric/BandMatrix.h"
-#include "support/Bits.h"
-#include "support/NumericCopies.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using support::SplitMix64;
 
 DoubleArray Array(std::initializer_list<double> values) {
     DoubleArray array = testing_support::Zeros(values.size());

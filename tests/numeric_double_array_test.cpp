@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
-#include "support/NumericCopies.h"
+#include "testing_support/Bits.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 

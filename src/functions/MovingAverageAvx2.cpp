@@ -4,8 +4,6 @@
 // registers: 64-bit Windows gives no 32-byte alignment for spilled vectors.
 #include <immintrin.h>
 
-#include "functions/MovingAverageFrame.h"
-#include "functions/MovingAverageLanes.h"
 #include "functions/MovingAveragePaths.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include <immintrin.h>
 
-#include "functions/MovingAverageFrame.h"
-#include "functions/MovingAverageLanes.h"
 #include "functions/MovingAveragePaths.h"
 
 namespace {

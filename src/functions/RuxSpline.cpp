@@ -5,7 +5,6 @@
 #include "functions/HostConversions.h"
 #include "numeric/CubicSpline.h"
 #include "numeric/DoubleArray.h"
-#include "plugin/StoredSite.h"
 
 namespace {
 
@@ -13,11 +12,11 @@ namespace {
 // says how long they are. A count converted from NaN, an infinity or a number beyond 32 bits
 // is -2^31 and fails the first test, so every n outside the limits is caught here, before a
 // host element is read.
-bool PointCountUsable(int32_t copyCount) {
+bool PointCountUsable(const SiteInterface& site, int32_t copyCount) {
     if (copyCount < 2) {
         return false;
     }
-    return g_storedSite.ArrayLength == nullptr || copyCount <= g_storedSite.ArrayLength();
+    return site.ArrayLength == nullptr || copyCount <= site.ArrayLength();
 }
 
 // The empty marker when memory runs out for the working arrays or the spline.
@@ -41,13 +40,13 @@ float SplineValue(const float* x, const float* y, uint64_t size, int32_t copyCou
 
 }  // namespace
 
-FormulaValue RuxSpline(int32_t, const FormulaValue* args) {
+FormulaValue RuxSpline(const SiteInterface& site, const FormulaValue* args) {
     const float* x = args[0].array;
     const float* y = args[1].array;
     const float n = args[2].number;
     const float t = args[3].number;
     const int32_t copyCount = TruncateToInt32(n);
-    if (!PointCountUsable(copyCount)) {
+    if (!PointCountUsable(site, copyCount)) {
         return NumberValue(EMPTY_VALUE);
     }
     // Within the limits the size equals the copy count.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
 
 constexpr int32_t kFunctionCount = 4;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
 
 // The 152 bytes GetPluginInfo writes, every one of them fixed.
 extern const PluginInfo kInfoTemplate;

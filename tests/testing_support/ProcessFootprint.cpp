@@ -1,4 +1,4 @@
-#include "support/ProcessFootprint.h"
+#include "testing_support/ProcessFootprint.h"
 
 #if defined(_WIN32)
 #include <windows.h>
