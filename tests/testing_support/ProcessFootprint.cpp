@@ -1,5 +1,7 @@
 #include "testing_support/ProcessFootprint.h"
 
+#include <cstddef>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -18,7 +20,8 @@
 #define TESSARYN_TESTS_UNDER_ASAN 1
 #endif
 #if defined(TESSARYN_TESTS_UNDER_ASAN)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; g++ ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace testing_support {
