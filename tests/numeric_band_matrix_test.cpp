@@ -14,6 +14,9 @@
 
 namespace {
 
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::DoubleArray;
+
 using support::SplitMix64;
 
 DoubleArray Array(std::initializer_list<double> values) {

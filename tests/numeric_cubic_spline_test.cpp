@@ -15,6 +15,11 @@
 
 namespace {
 
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::BoundaryKind;
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 using support::SplitMix64;
 
 DoubleArray Array(const std::vector<double>& values) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using tessaryn::numeric::DoubleArray;
+
 DoubleArray Counting(size_t count) {
     DoubleArray array(count);
     for (size_t i = 0; i < count; ++i) {

@@ -4,6 +4,8 @@
 
 #include "numeric/detail/TridiagonalSweep.h"
 
+namespace tessaryn::numeric {
+
 void BandMatrix::SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth) {
     assert(upperWidth >= 0 && lowerWidth >= 0);
     upperDiagonals.resize(static_cast<size_t>(upperWidth) + 1);
@@ -106,3 +108,5 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     }
     return x;
 }
+
+}  // namespace tessaryn::numeric

@@ -6,6 +6,8 @@
 
 #include "numeric/DoubleArray.h"
 
+namespace tessaryn::numeric {
+
 // A square n x n matrix of doubles that is zero outside a band around the main diagonal, stored
 // diagonal by diagonal, with an in-place LU factorization (rows scaled first, no row exchanges)
 // and forward and back substitution.
@@ -70,3 +72,5 @@ class BandMatrix {
     std::vector<DoubleArray> upperDiagonals;
     std::vector<DoubleArray> lowerDiagonals;
 };
+
+}  // namespace tessaryn::numeric

@@ -6,6 +6,8 @@
 
 #include "numeric/detail/FusedSplineBuild.h"
 
+namespace tessaryn::numeric {
+
 namespace {
 
 void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
@@ -97,3 +99,5 @@ double CubicSpline::Evaluate(double t) const {
     }
     return ((d * a[i] + b[i]) * d + c[i]) * d + y[i];
 }
+
+}  // namespace tessaryn::numeric

@@ -4,6 +4,8 @@
 
 #include "numeric/DoubleArray.h"
 
+namespace tessaryn::numeric {
+
 namespace detail {
 struct LeftContinuation;
 struct SplineBuildArrays;
@@ -80,3 +82,5 @@ class CubicSpline {
     double rightEndValue = 0.0;
     bool linearOutside = false;
 };
+
+}  // namespace tessaryn::numeric

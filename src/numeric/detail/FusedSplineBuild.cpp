@@ -2,7 +2,7 @@
 
 #include "numeric/detail/TridiagonalSweep.h"
 
-namespace detail {
+namespace tessaryn::numeric::detail {
 
 namespace {
 
@@ -115,4 +115,4 @@ LeftContinuation FusedSplineBuild(const double* x, const double* y, int32_t n,
     return left;
 }
 
-}  // namespace detail
+}  // namespace tessaryn::numeric::detail

@@ -6,7 +6,7 @@
 #include "numeric/CubicSpline.h"
 #include "numeric/DoubleArray.h"
 
-namespace detail {
+namespace tessaryn::numeric::detail {
 
 // The four n-entry arrays that one build works in and that become three of the spline's
 // arrays. Allocated in this order, all 0.0.
@@ -42,4 +42,4 @@ struct LeftContinuation {
 LeftContinuation FusedSplineBuild(const double* x, const double* y, int32_t n,
                                   const SplineSettings& settings, SplineBuildArrays& arrays);
 
-}  // namespace detail
+}  // namespace tessaryn::numeric::detail

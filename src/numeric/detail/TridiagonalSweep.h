@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace detail {
+namespace tessaryn::numeric::detail {
 
 // BandMatrix's Factorize, SolveLower and SolveUpper for a tridiagonal matrix, one row at a time,
 // on the matrix's four arrays: the saved reciprocals, the diagonal below the main one, the main
@@ -62,4 +62,4 @@ class TridiagonalSweep {
     double pivot_ = 1.0;
 };
 
-}  // namespace detail
+}  // namespace tessaryn::numeric::detail
