@@ -11,6 +11,12 @@
 
 namespace {
 
+using tessaryn::functions::ComputeMovingAverage;
+using tessaryn::functions::CpuHasAvx2;
+using tessaryn::functions::MovingAverageAvx2;
+using tessaryn::functions::MovingAveragePlain;
+using tessaryn::functions::MovingAverageSse2;
+
 constexpr int32_t kLength = 1000000;
 
 const std::vector<float>& Source() {

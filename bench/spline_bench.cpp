@@ -26,6 +26,9 @@
 
 namespace {
 
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 struct Points {
     std::vector<float> hostX;
     std::vector<float> hostY;

@@ -16,6 +16,13 @@
 
 namespace {
 
+using tessaryn::functions::ComputeMovingAverage;
+using tessaryn::functions::CpuHasAvx2;
+using tessaryn::functions::MovingAverageAvx2;
+using tessaryn::functions::MovingAveragePlain;
+using tessaryn::functions::MovingAverageSse2;
+using tessaryn::functions::TruncateToInt32;
+
 using support::SplitMix64;
 using testing_support::BitsOf;
 using testing_support::FloatFromBits;

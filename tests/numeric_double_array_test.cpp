@@ -11,6 +11,7 @@
 
 namespace {
 
+using tessaryn::numeric::DoubleArray;
 using testing_support::Zeros;
 
 DoubleArray Counting(size_t count) {

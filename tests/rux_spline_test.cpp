@@ -13,6 +13,9 @@
 
 namespace {
 
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 using standin::Argument;
 using support::GuardedBuffer;
 

@@ -1,5 +1,7 @@
 #include "functions/ExampleMacd.h"
 
+namespace tessaryn::functions {
+
 FormulaValue ExampleMacd(const SiteInterface& site) {
     if (site.CallHostFunction == nullptr) {
         return NumberValue(EMPTY_VALUE);
@@ -7,3 +9,5 @@ FormulaValue ExampleMacd(const SiteInterface& site) {
     FormulaValue macdArgs[2] = {NumberValue(12.0f), NumberValue(26.0f)};
     return site.CallHostFunction("macd", 2, macdArgs);
 }
+
+}  // namespace tessaryn::functions

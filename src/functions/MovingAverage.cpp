@@ -6,6 +6,8 @@
 #include "functions/HostConversions.h"
 #include "functions/MovingAveragePaths.h"
 
+namespace tessaryn::functions {
+
 namespace {
 
 // sum + x in single precision with sum kept as the first operand. When both are NaN the
@@ -78,3 +80,5 @@ FormulaValue MovingAverage(const SiteInterface& site, const FormulaValue* args) 
     ComputeMovingAverage(source, result.array, length, period);
     return result;
 }
+
+}  // namespace tessaryn::functions

@@ -6,6 +6,8 @@
 
 #include "functions/MovingAveragePaths.h"
 
+namespace tessaryn::functions {
+
 namespace {
 
 struct Avx2Lanes {
@@ -28,3 +30,5 @@ struct Avx2Lanes {
 void MovingAverageAvx2(const float* src, float* dst, int32_t length, int32_t period) {
     MovingAverageWith(AverageLanes<Avx2Lanes>, src, dst, length, period);
 }
+
+}  // namespace tessaryn::functions

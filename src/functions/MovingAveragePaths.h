@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tessaryn::functions {
+
 // The paths of the moving average, each giving exactly the bits of the scalar loop. The
 // routine's ComputeMovingAverage picks one on every call; tests and benchmarks force each in
 // turn. Nothing here has inline functions of external linkage: the AVX2 file includes this
@@ -155,3 +157,5 @@ int32_t AverageLanes(const float* src, float* dst, int32_t begin, int32_t end, i
     }
     return j;
 }
+
+}  // namespace tessaryn::functions

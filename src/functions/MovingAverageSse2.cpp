@@ -2,6 +2,8 @@
 
 #include "functions/MovingAveragePaths.h"
 
+namespace tessaryn::functions {
+
 namespace {
 
 struct Sse2Lanes {
@@ -24,3 +26,5 @@ struct Sse2Lanes {
 void MovingAverageSse2(const float* src, float* dst, int32_t length, int32_t period) {
     MovingAverageWith(AverageLanes<Sse2Lanes>, src, dst, length, period);
 }
+
+}  // namespace tessaryn::functions

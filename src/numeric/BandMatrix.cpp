@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "numeric/detail/TridiagonalSweep.h"
+
+namespace tessaryn::numeric {
+
 bool BandMatrix::SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth) {
     assert(upperWidth >= 0 && lowerWidth >= 0);
     if (!upperDiagonals.Resize(static_cast<size_t>(upperWidth) + 1) ||
@@ -110,7 +114,8 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     if (!x.Resize(static_cast<size_t>(n))) {
         return x;
     }
-    TridiagonalSweep sweep(*this);
+    detail::TridiagonalSweep sweep(lowerDiagonals[0].Data(), lowerDiagonals[1].Data(),
+                                   upperDiagonals[0].Data(), upperDiagonals[1].Data(), n);
     double previous = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         previous = x[i] = sweep.Forward(i, b[i], previous);
@@ -122,3 +127,5 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     }
     return x;
 }
+
+}  // namespace tessaryn::numeric

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+namespace tessaryn::numeric {
+
 DiagonalSequence::DiagonalSequence(DiagonalSequence&& other) noexcept
     : arrays_(std::exchange(other.arrays_, nullptr)), count_(std::exchange(other.count_, 0)) {}
 
@@ -52,3 +54,5 @@ bool DiagonalSequence::Resize(size_t count) {
     count_ = count;
     return true;
 }
+
+}  // namespace tessaryn::numeric

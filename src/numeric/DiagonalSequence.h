@@ -4,6 +4,8 @@
 
 #include "numeric/DoubleArray.h"
 
+namespace tessaryn::numeric {
+
 // A resizable, indexable sequence of DoubleArray: the diagonals of a band matrix. Like the
 // arrays it holds, it reports exhausted memory as a value instead of throwing.
 class DiagonalSequence {
@@ -32,3 +34,5 @@ class DiagonalSequence {
     DoubleArray* arrays_ = nullptr;
     size_t count_ = 0;
 };
+
+}  // namespace tessaryn::numeric

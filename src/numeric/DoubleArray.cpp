@@ -4,13 +4,16 @@
 #include <cstring>
 #include <utility>
 
+namespace tessaryn::numeric {
+
 static_assert(sizeof(size_t) == 8, "kMaxLength needs a 64-bit size_t");
 
 namespace {
 
-// Blocks from 128 KiB up come from calloc, which gets them from the system already zero and then
-// need not clear them, sparing a pass over fresh pages; smaller ones are cleared here, where the
-// C library's cache has most likely handed back used memory.
+// Blocks from 128 KiB up come from calloc, which may take them from the system already zero and
+// then need not clear them, sparing a pass over fresh pages; where it clears them itself, that
+// pass costs what clearing them here would. Smaller ones are cleared here: allocators serve them
+// fastest from their own caches.
 constexpr size_t kCallocFrom = 128 * 1024 / sizeof(double);
 
 // Null when memory is exhausted; also null, and not a failure, for a capacity of 0.
@@ -96,3 +99,5 @@ void DoubleArray::Swap(DoubleArray& other) noexcept {
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
 }
+
+}  // namespace tessaryn::numeric

@@ -26,21 +26,21 @@ TESSARYN_EXPORT int32_t Release() {
 
 TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
     if (info != nullptr) {
-        std::memcpy(info, &kInfoTemplate, sizeof(PluginInfo));
+        std::memcpy(info, &tessaryn::plugin::kInfoTemplate, sizeof(PluginInfo));
     }
     return 1;
 }
 
 TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
     if (site != nullptr) {
-        std::memcpy(&g_storedSite, site, sizeof(SiteInterface));
+        std::memcpy(&tessaryn::plugin::g_storedSite, site, sizeof(SiteInterface));
     }
     return 1;
 }
 
 TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
     if (table != nullptr) {
-        *table = g_functionTable;
+        *table = tessaryn::plugin::g_functionTable;
     }
-    return kFunctionCount;
+    return tessaryn::plugin::kFunctionCount;
 }

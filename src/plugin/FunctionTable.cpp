@@ -5,21 +5,23 @@
 #include "functions/RuxSpline.h"
 #include "plugin/StoredSite.h"
 
+namespace tessaryn::plugin {
+
 namespace {
 
 // The routines the host calls: each hands the stored services record to the routine's body.
 // They read neither the argument count nor any type code.
 
 FormulaValue ExampleMacdRoutine(int32_t, const FormulaValue*) {
-    return ExampleMacd(g_storedSite);
+    return functions::ExampleMacd(g_storedSite);
 }
 
 FormulaValue MovingAverageRoutine(int32_t, const FormulaValue* args) {
-    return MovingAverage(g_storedSite, args);
+    return functions::MovingAverage(g_storedSite, args);
 }
 
 FormulaValue RuxSplineRoutine(int32_t, const FormulaValue* args) {
-    return RuxSpline(g_storedSite, args);
+    return functions::RuxSpline(g_storedSite, args);
 }
 
 // An entry with its reserved bytes and pointer zero. Constant, so the table is filled at
@@ -43,3 +45,5 @@ FunctionEntry g_functionTable[kFunctionCount] = {
     Entry("ExampleEMA", MovingAverageRoutine, 1, 1),
     Entry("ruxSpline", RuxSplineRoutine, 2, 2),
 };
+
+}  // namespace tessaryn::plugin
