@@ -8,6 +8,12 @@
 
 namespace fuzzing {
 
+using tessaryn::functions::CpuHasAvx2;
+using tessaryn::functions::MovingAverageAvx2;
+using tessaryn::functions::MovingAveragePlain;
+using tessaryn::functions::MovingAverageSse2;
+using tessaryn::functions::TruncateToInt32;
+
 bool MovingAveragePathsAgree(const float* src, int32_t length, float periodNumber,
                              const float* routineResult) {
     using Path = void (*)(const float*, float*, int32_t, int32_t);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+
 #include "numeric/DiagonalSequence.h"
 #include "numeric/DoubleArray.h"
 
