@@ -3,6 +3,7 @@
 // GSL found, its natural cubic spline on the same points for comparison. The points are singles
 // widened to double, as the formula function sees them, so all of them work on the same data.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CallScope.h"
-#include "Plugin.h"
 #include "numeric/CubicSpline.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 #include "support/SplitMix64.h"
 
 #ifdef TESSARYN_BENCH_GSL
@@ -25,6 +26,9 @@
 
 namespace {
 
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 struct Points {
     std::vector<float> hostX;
     std::vector<float> hostY;
@@ -33,10 +37,19 @@ struct Points {
     std::vector<float> probes;  // abscissae inside the points
 };
 
+// The points' arrays are small; a benchmark that cannot have them cannot go on.
+DoubleArray Zeros(size_t n) {
+    DoubleArray array;
+    if (!array.Resize(n)) {
+        std::abort();
+    }
+    return array;
+}
+
 Points MakePoints(int64_t count) {
     const size_t n = static_cast<size_t>(count);
-    testing_support::SplitMix64 random(0xbe4c0001);
-    Points points{std::vector<float>(n), std::vector<float>(n), DoubleArray(n), DoubleArray(n),
+    support::SplitMix64 random(0xbe4c0001);
+    Points points{std::vector<float>(n), std::vector<float>(n), Zeros(n), Zeros(n),
                   std::vector<float>(1024)};
     double position = 0.0;
     for (size_t i = 0; i < n; ++i) {
@@ -63,7 +76,7 @@ void BuildAndEvaluate(benchmark::State& state) {
     size_t probe = 0;
     for (auto _ : state) {
         CubicSpline spline;
-        spline.Build(points.x, points.y);
+        benchmark::DoNotOptimize(spline.Build(points.x, points.y));
         benchmark::DoNotOptimize(spline.Evaluate(points.probes[probe++ % points.probes.size()]));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -73,7 +86,10 @@ BENCHMARK(BuildAndEvaluate)->Apply(SplineSizes);
 void Evaluate(benchmark::State& state) {
     const Points points = MakePoints(state.range(0));
     CubicSpline spline;
-    spline.Build(points.x, points.y);
+    if (!spline.Build(points.x, points.y)) {
+        state.SkipWithError("out of memory");
+        return;
+    }
     size_t probe = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(spline.Evaluate(points.probes[probe++ % points.probes.size()]));

@@ -1,24 +1,37 @@
 // Drives the formula routines through the plug-in's function table, as a host would, with
 // arguments carved from the fuzz input. Any fault, sanitizer report or escaping exception is a
-// finding; so is a broken promise to the host, reported by Finding below.
+// finding; so is a broken promise to the host, reported by Finding below, and a moving average
+// whose forced paths disagree with the routine.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
 
-#include "CallScope.h"
 #include "FuzzServices.h"
 #include "GuardedFloats.h"
 #include "HostNumbers.h"
-#include "Plugin.h"
+#include "MovingAveragePathCheck.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace {
 
 // Bar counts above this make the moving average's period-by-length work too slow to fuzz.
 constexpr int32_t kMaxBars = 2048;
+// The spline's work is linear: its bar counts reach the working arrays that DoubleArray takes
+// zeroed from the system (128 KiB, 16,384 entries, and up).
+constexpr int32_t kMaxSplineBars = 40000;
+
+// The fuzzer's host cannot give a block larger than this (see __asan_default_options below). A
+// point count of more than kRefusedBytes / 8 with an ArrayLength that allows it is legal, and
+// ruxSpline must then report exhausted memory as the empty marker without reading a point.
+constexpr size_t kRefusedBytes = size_t{1} << 30;
+constexpr int32_t kSmallestRefusedCount = 1 << 28;
+bool g_hostRefusesHugeBlocks = false;
 
 const standin::Plugin* g_plugin = nullptr;
 
@@ -71,9 +84,22 @@ void CheckReturnedRecord(const FormulaValue& result) {
 
 }  // namespace
 
-// Loads the plug-in once for the whole run, as a host keeps it loaded.
+// The allocation limit of the fuzzer's host, under AddressSanitizer: a larger block fails as it
+// would on a host without the memory, instead of ending the run. Settings given in ASAN_OPTIONS
+// take precedence.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
+}
+
+// Loads the plug-in once for the whole run, as a host keeps it loaded. Allocation failures are
+// fuzzed only when the limit holds: without it the 1 GiB and larger working arrays could be had,
+// and the routine would rightly read points the fuzzer's small arrays do not hold.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_plugin = new standin::Plugin(standin::DefaultPluginPath());
+    // Volatile: a compiler may drop a malloc whose block is only freed, and take it as granted.
+    void* volatile probe = std::malloc(kRefusedBytes + 1);
+    g_hostRefusesHugeBlocks = probe == nullptr;
+    std::free(probe);
     return 0;
 }
 
@@ -83,7 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FunctionEntry& entry = g_plugin->Table()[index];
     const bool isSpline = std::strcmp(entry.name, "ruxSpline") == 0;
     const fuzzing::ServiceChoice services = ChooseServices(input);
-    const int32_t barCount = input.ConsumeIntegralInRange<int32_t>(-2, kMaxBars);
+    const int32_t barCount =
+        input.ConsumeIntegralInRange<int32_t>(-2, isSpline ? kMaxSplineBars : kMaxBars);
+    // A host that reports arrays of far more bars than its allocator can serve working arrays
+    // for; the arrays themselves stay small and unreadable.
+    const bool hugeCount =
+        isSpline && services.arrayLength && g_hostRefusesHugeBlocks && input.ConsumeBool();
+    const int32_t reportedLength =
+        hugeCount ? input.ConsumeIntegralInRange<int32_t>(kSmallestRefusedCount, INT32_MAX)
+                  : barCount;
 
     std::vector<FormulaValue> args(entry.arrayArgCount + entry.numberArgCount);
     for (size_t i = entry.arrayArgCount; i < args.size(); ++i) {
@@ -93,8 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool readable = true;
     if (isSpline) {
         float& n = args[entry.arrayArgCount].number;
+        if (hugeCount) {
+            n = static_cast<float>(
+                input.ConsumeIntegralInRange<int32_t>(kSmallestRefusedCount, reportedLength));
+        }
         n = KeptWithinArrays(n, barCount, services.arrayLength);
-        readable = SplineMayRead(n, barCount);
+        readable = !hugeCount && SplineMayRead(n, barCount);
     }
     std::deque<fuzzing::GuardedFloats> arrays;
     for (size_t i = 0; i < entry.arrayArgCount; ++i) {
@@ -105,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args[i].array = array.data();
     }
 
-    fuzzing::BeginCall(barCount);
+    fuzzing::BeginCall(reportedLength);
     const SiteInterface site = fuzzing::Services(services);
     g_plugin->Exports().SetSiteInterface(&site);
     const FormulaValue result = entry.routine(static_cast<int32_t>(args.size()), args.data());
@@ -116,6 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (isSpline && !readable && std::memcmp(&result.number, &EMPTY_VALUE, sizeof(float)) != 0) {
         Finding("ruxSpline gave a number for a point count it cannot use");
+    }
+    // The moving average's routine gave its array when the host offered both of its services.
+    if (!isSpline && entry.arrayArgCount == 1 && result.type != kNumberType &&
+        !fuzzing::MovingAveragePathsAgree(args[0].array, barCount, args[1].number, result.array)) {
+        Finding("a path of the moving average gave other bits than the routine");
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 // Runs the fuzz target once on each file named on the command line, and on each file in a
-// folder named there, so that a corpus replays in builds without libFuzzer.
+// folder named there, so that a corpus replays in builds without libFuzzer. A name that is
+// neither, or a file that cannot be read, fails the replay: a mistyped corpus path must not pass
+// as a corpus that replayed.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -14,11 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-void Replay(const std::filesystem::path& file) {
+bool Replay(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        return false;
+    }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
                                      std::istreambuf_iterator<char>());
+    if (stream.bad()) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        return false;
+    }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    return true;
 }
 
 }  // namespace
@@ -28,6 +40,11 @@ int main(int argc, char** argv) {
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::filesystem::path> files;
+        std::error_code error;
+        if (!std::filesystem::exists(argv[i], error)) {
+            std::fprintf(stderr, "no such file or folder: %s\n", argv[i]);
+            return 1;
+        }
         if (std::filesystem::is_directory(argv[i])) {
             for (const auto& item : std::filesystem::directory_iterator(argv[i])) {
                 files.push_back(item.path());
@@ -37,7 +54,9 @@ int main(int argc, char** argv) {
             files.emplace_back(argv[i]);
         }
         for (const std::filesystem::path& file : files) {
-            Replay(file);
+            if (!Replay(file)) {
+                return 1;
+            }
             ++replayed;
         }
     }

@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "numeric/BandMatrix.h"
-#include "support/Bits.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::DoubleArray;
+
+using support::SplitMix64;
 
 DoubleArray Array(std::initializer_list<double> values) {
-    DoubleArray array(values.size());
+    DoubleArray array = testing_support::Zeros(values.size());
     size_t i = 0;
     for (const double value : values) {
         array[i++] = value;
@@ -46,7 +49,7 @@ void ExpectSameArrays(const BandMatrix& expected, const BandMatrix& actual) {
 // 4 on the diagonal and 1 beside it.
 BandMatrix SmallTridiagonal() {
     BandMatrix matrix;
-    matrix.SetSize(3);
+    EXPECT_TRUE(matrix.SetSize(3));
     for (int32_t i = 0; i < 3; ++i) {
         matrix.At(i, i) = 4.0;
         if (i > 0) {
@@ -64,16 +67,16 @@ TEST(BandMatrix, EmptyMatrixSolvesToAnEmptyArray) {
     EXPECT_EQ(0, unsized.Size());
     EXPECT_EQ(0u, unsized.Solve(DoubleArray()).Size());
     BandMatrix sized;
-    sized.SetSize(0);
+    EXPECT_TRUE(sized.SetSize(0));
     EXPECT_EQ(0u, sized.Solve(DoubleArray()).Size());
-    sized.SetSize(0, 2, 3);
+    EXPECT_TRUE(sized.SetSize(0, 2, 3));
     EXPECT_EQ(0u, sized.Solve(DoubleArray()).Size());
 }
 
 TEST(BandMatrix, RowScalingRoundsBeforeTheSolve) {
     for (const int32_t width : {1, 2}) {
         BandMatrix matrix;
-        matrix.SetSize(1, width, width);
+        EXPECT_TRUE(matrix.SetSize(1, width, width));
         matrix.At(0, 0) = 49.0;
         const DoubleArray x = matrix.Solve(Array({49.0}));
         ASSERT_EQ(1u, x.Size());
@@ -104,13 +107,38 @@ TEST(BandMatrix, TridiagonalFactorsLandInTheBandStorage) {
 
 TEST(BandMatrix, ZeroDiagonalGivesNaNWithoutError) {
     BandMatrix matrix;
-    matrix.SetSize(2);
+    EXPECT_TRUE(matrix.SetSize(2));
     matrix.At(0, 1) = 1.0;
     matrix.At(1, 0) = 1.0;
     const DoubleArray x = matrix.Solve(Array({1.0, 1.0}));
     ASSERT_EQ(2u, x.Size());
     EXPECT_TRUE(std::isnan(x[0]));
     EXPECT_TRUE(std::isnan(x[1]));
+}
+
+// Each sum of the solves starts at 0.0, and 0.0 + (-0.0) is +0.0: so a row whose scaled b is
+// -0.0 and whose product term is -0.0 solves to -0.0, where subtracting the product alone would
+// give +0.0. Both routes must keep that sign, forward (row 1) and back (row 0).
+TEST(BandMatrix, SolvesKeepTheSignOfAZeroAsTheSumsFromZeroGiveIt) {
+    const auto lowerTriangle = [] {
+        BandMatrix matrix;
+        EXPECT_TRUE(matrix.SetSize(2));
+        matrix.At(0, 0) = 1.0;
+        matrix.At(1, 0) = 1.0;
+        matrix.At(1, 1) = 1.0;
+        return matrix;
+    };
+    const DoubleArray b = Array({-0.0, -0.0});
+    BandMatrix tridiagonal = lowerTriangle();
+    const DoubleArray swept = tridiagonal.Solve(b);
+    BandMatrix general = lowerTriangle();
+    general.Factorize();
+    const DoubleArray looped = general.SolveUpper(general.SolveLower(b));
+    for (const DoubleArray* x : {&swept, &looped}) {
+        ASSERT_EQ(2u, x->Size());
+        EXPECT_SAME_BITS(-0.0, (*x)[0]);
+        EXPECT_SAME_BITS(-0.0, (*x)[1]);
+    }
 }
 
 TEST(BandMatrix, ReadsOnlyTheFirstNEntriesOfB) {
@@ -125,13 +153,13 @@ TEST(BandMatrix, ReadsOnlyTheFirstNEntriesOfB) {
 TEST(BandMatrix, SetSizeKeepsTheValuesThatRemain) {
     BandMatrix matrix = SmallTridiagonal();
     matrix.At(1, 1) = 7.0;
-    matrix.SetSize(2);
+    EXPECT_TRUE(matrix.SetSize(2));
     EXPECT_EQ(2, matrix.Size());
     EXPECT_SAME_BITS(7.0, matrix.At(1, 1));
     EXPECT_SAME_BITS(1.0, matrix.At(0, 1));
     EXPECT_SAME_BITS(1.0, matrix.At(1, 0));
 
-    matrix.SetSize(4, 2, 1);
+    EXPECT_TRUE(matrix.SetSize(4, 2, 1));
     EXPECT_EQ(4, matrix.Size());
     EXPECT_EQ(2, matrix.UpperWidth());
     EXPECT_EQ(1, matrix.LowerWidth());
@@ -140,7 +168,7 @@ TEST(BandMatrix, SetSizeKeepsTheValuesThatRemain) {
     EXPECT_SAME_BITS(0.0, matrix.At(3, 3));
 
     // A negative size is refused before any array changes.
-    EXPECT_THROW(matrix.SetSize(-1), std::length_error);
+    EXPECT_FALSE(matrix.SetSize(-1));
     EXPECT_EQ(1, matrix.UpperWidth());
     EXPECT_EQ(4, matrix.Size());
     EXPECT_SAME_BITS(7.0, matrix.At(1, 1));
@@ -202,7 +230,7 @@ TEST(BandMatrix, GeneralBandMatchesADenseReference) {
     for (const Shape shape : {Shape{9, 2, 1}, Shape{12, 1, 3}, Shape{10, 3, 2}, Shape{3, 4, 4},
                               Shape{7, 0, 2}, Shape{6, 2, 0}}) {
         BandMatrix band;
-        band.SetSize(shape.n, shape.upper, shape.lower);
+        EXPECT_TRUE(band.SetSize(shape.n, shape.upper, shape.lower));
         DenseSystem dense{shape.n, std::vector<double>(static_cast<size_t>(shape.n * shape.n)), {}};
         for (int32_t i = 0; i < shape.n; ++i) {
             for (int32_t j = std::max(0, i - shape.lower);
@@ -213,7 +241,7 @@ TEST(BandMatrix, GeneralBandMatchesADenseReference) {
                 dense(i, j) = value;
             }
         }
-        DoubleArray b(static_cast<size_t>(shape.n));
+        DoubleArray b = testing_support::Zeros(static_cast<size_t>(shape.n));
         std::vector<double> denseB(static_cast<size_t>(shape.n));
         for (int32_t i = 0; i < shape.n; ++i) {
             b[i] = denseB[i] = random.Uniform(-5.0, 5.0);
@@ -244,8 +272,8 @@ TEST(BandMatrix, TridiagonalRouteGivesTheGeneralLoopsBits) {
     for (int32_t n = 1; n <= 40; ++n) {
         const bool withSpecials = n % 3 == 0;
         BandMatrix fast;
-        fast.SetSize(n);
-        DoubleArray b(static_cast<size_t>(n));
+        EXPECT_TRUE(fast.SetSize(n));
+        DoubleArray b = testing_support::Zeros(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j) {
                 const bool special = withSpecials && random.Below(4) == 0;
@@ -254,7 +282,7 @@ TEST(BandMatrix, TridiagonalRouteGivesTheGeneralLoopsBits) {
             b[i] = withSpecials && random.Below(4) == 0 ? specials[random.Below(8)]
                                                         : random.Uniform(-9.0, 9.0);
         }
-        BandMatrix general = fast;
+        BandMatrix general = testing_support::CopyOf(fast);
         general.Factorize();
         const DoubleArray expected = general.SolveUpper(general.SolveLower(b));
         SCOPED_TRACE(testing::Message() << "n " << n);

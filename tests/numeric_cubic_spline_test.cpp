@@ -3,22 +3,27 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "numeric/BandMatrix.h"
 #include "numeric/CubicSpline.h"
-#include "support/Bits.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::BoundaryKind;
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
+using support::SplitMix64;
 
 DoubleArray Array(const std::vector<double>& values) {
-    DoubleArray array(values.size());
+    DoubleArray array = testing_support::Zeros(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         array[i] = values[i];
     }
@@ -153,7 +158,7 @@ TEST(CubicSpline, ExactSplinesToTheLastBit) {
         spline.SetLeftEnd(c.left.kind, c.left.value);
         spline.SetRightEnd(c.right.kind, c.right.value);
         spline.SetLinearOutside(c.linearOutside);
-        spline.Build(Array(c.x), Array(c.y));
+        EXPECT_TRUE(spline.Build(Array(c.x), Array(c.y)));
         ExpectSameBits(c.a, spline.CubicCoef(), "a");
         ExpectSameBits(c.b, spline.QuadCoef(), "b");
         ExpectSameBits(c.c, spline.LinearCoef(), "c");
@@ -165,11 +170,27 @@ TEST(CubicSpline, ExactSplinesToTheLastBit) {
     }
 }
 
+// At a knot x[k], k >= 1, the spline is piece k - 1 at its right end, which meets y[k] only up
+// to rounding; the piece to the right, or the continuation at the last knot, would give y[k]
+// exactly. These points are chosen so that the two differ in their last bits.
+TEST(CubicSpline, AtAKnotTheValueIsThatOfThePieceOnItsLeft) {
+    CubicSpline spline;
+    EXPECT_TRUE(spline.Build(Array({0, 1, 3, 4}), Array({0.3, -0.7, 0.2, 0.9})));
+    const std::pair<double, double> cases[] = {
+        {0.0, 0.3},                   // the first knot: piece 0 at d = 0
+        {3.0, 0x1.9999999999998p-3},  // piece 1 at its right end; piece 2 would give 0.2
+        {4.0, 0x1.cccccccccccccp-1},  // piece 2 at its right end; the continuation, 0.9
+    };
+    for (const auto& [t, value] : cases) {
+        EXPECT_SAME_BITS(value, spline.Evaluate(t)) << "at t = " << t;
+    }
+}
+
 TEST(CubicSpline, SlopesGivenAtBothEndsReproduceAParabola) {
     CubicSpline spline;
     spline.SetLeftEnd(BoundaryKind::SlopeGiven, -2.0);
     spline.SetRightEnd(BoundaryKind::SlopeGiven, 6.0);
-    spline.Build(Array({-1, 0.5, 1, 3}), Array({1, 0.25, 1, 9}));
+    EXPECT_TRUE(spline.Build(Array({-1, 0.5, 1, 3}), Array({1, 0.25, 1, 9})));
     for (const double t : {-2.0, -1.0, 0.0, 0.75, 2.0, 3.0, 4.0}) {
         EXPECT_NEAR(t * t, spline.Evaluate(t), 1e-14) << "at t = " << t;
     }
@@ -182,12 +203,12 @@ TEST(CubicSpline, NaNWhereTheArithmeticGivesIt) {
     EXPECT_TRUE(std::isnan(never.Evaluate(0.0)));
 
     CubicSpline spline;
-    spline.Build(Array({0, 1, 2}), Array({0, 1, 0}));
+    EXPECT_TRUE(spline.Build(Array({0, 1, 2}), Array({0, 1, 0})));
     EXPECT_TRUE(std::isnan(spline.Evaluate(nan)));
 
     // Equal neighbouring abscissae divide by zero; the NaNs reach every piece through the solve.
     CubicSpline repeated;
-    repeated.Build(Array({0, 1, 1, 2}), Array({0, 1, 2, 3}));
+    EXPECT_TRUE(repeated.Build(Array({0, 1, 1, 2}), Array({0, 1, 2, 3})));
     for (const double t : {-1.0, 0.0, 0.5, 1.0, 1.5, 2.0, 3.0}) {
         EXPECT_TRUE(std::isnan(repeated.Evaluate(t))) << "at t = " << t;
     }
@@ -199,14 +220,14 @@ TEST(CubicSpline, RebuildEqualsAFreshBuild) {
     CubicSpline fresh;
     fresh.SetLeftEnd(BoundaryKind::SlopeGiven, 0.5);
     fresh.SetLinearOutside(true);
-    fresh.Build(x, y);
+    EXPECT_TRUE(fresh.Build(x, y));
 
     // A longer earlier build with other settings leaves nothing behind.
     CubicSpline reused;
-    reused.Build(Array({0, 1, 2, 3, 4, 5, 6}), Array({6, 5, 4, 3, 2, 1, 9}));
+    EXPECT_TRUE(reused.Build(Array({0, 1, 2, 3, 4, 5, 6}), Array({6, 5, 4, 3, 2, 1, 9})));
     reused.SetLeftEnd(BoundaryKind::SlopeGiven, 0.5);
     reused.SetLinearOutside(true);
-    reused.Build(x, y);
+    EXPECT_TRUE(reused.Build(x, y));
     ExpectSameSpline(fresh, reused);
 }
 
@@ -217,13 +238,13 @@ TEST(CubicSpline, BuildingFromArraysGivenUpEqualsBuildingFromCopies) {
         CubicSpline copied;
         copied.SetRightEnd(BoundaryKind::SlopeGiven, -0.75);
         copied.SetLinearOutside(linearOutside);
-        copied.Build(x, y);
+        EXPECT_TRUE(copied.Build(x, y));
         CubicSpline adopted;
         adopted.SetRightEnd(BoundaryKind::SlopeGiven, -0.75);
         adopted.SetLinearOutside(linearOutside);
-        DoubleArray xGivenUp = x;
-        DoubleArray yGivenUp = y;
-        adopted.Build(std::move(xGivenUp), std::move(yGivenUp));
+        DoubleArray xGivenUp = testing_support::CopyOf(x);
+        DoubleArray yGivenUp = testing_support::CopyOf(y);
+        EXPECT_TRUE(adopted.Build(std::move(xGivenUp), std::move(yGivenUp)));
         ExpectSameSpline(copied, adopted);
     }
 }
@@ -232,7 +253,7 @@ TEST(CubicSpline, BuildCopiesThePoints) {
     DoubleArray x = Array({0, 1, 3, 4});
     DoubleArray y = Array({0, 1, 0, 1, 99});
     CubicSpline spline;
-    spline.Build(x, y);
+    EXPECT_TRUE(spline.Build(x, y));
     EXPECT_EQ(5u, spline.KnotY().Size());
     x[1] = 2.0;
     y[1] = 7.0;
@@ -240,16 +261,19 @@ TEST(CubicSpline, BuildCopiesThePoints) {
 }
 
 TEST(CubicSpline, RefusesTooFewPointsAndLeavesTheSplineAsItWas) {
+    CubicSpline before;
     CubicSpline spline;
-    spline.Build(Array({0, 1, 2}), Array({0, 1, 0}));
-    const CubicSpline before = spline;
-    EXPECT_THROW(spline.Build(Array({1}), Array({1})), std::invalid_argument);
-    EXPECT_THROW(spline.Build(DoubleArray(), DoubleArray()), std::invalid_argument);
-    EXPECT_THROW(spline.Build(Array({0, 1, 2}), Array({0, 1})), std::invalid_argument);
+    EXPECT_TRUE(before.Build(Array({0, 1, 2}), Array({0, 1, 0})));
+    EXPECT_TRUE(spline.Build(Array({0, 1, 2}), Array({0, 1, 0})));
+    const DoubleArray one = Array({1});
+    EXPECT_FALSE(spline.Build(one, one));
+    EXPECT_FALSE(spline.Build(Array({1}), Array({1})));
+    EXPECT_FALSE(spline.Build(DoubleArray(), DoubleArray()));
+    EXPECT_FALSE(spline.Build(Array({0, 1, 2}), Array({0, 1})));
     ExpectSameSpline(before, spline);
 
     CubicSpline never;
-    EXPECT_THROW(never.Build(Array({1}), Array({1, 2})), std::invalid_argument);
+    EXPECT_FALSE(never.Build(Array({1}), Array({1, 2})));
     EXPECT_TRUE(std::isnan(never.Evaluate(1.0)));
 }
 
@@ -267,8 +291,8 @@ LiteralSpline BuildLiterally(const std::vector<double>& x, const std::vector<dou
     const int32_t n = static_cast<int32_t>(x.size());
     const int32_t m = n - 1;
     BandMatrix matrix;
-    matrix.SetSize(n);
-    DoubleArray r(x.size());
+    EXPECT_TRUE(matrix.SetSize(n));
+    DoubleArray r = testing_support::Zeros(x.size());
     for (int32_t i = 1; i <= n - 2; ++i) {
         matrix.At(i, i - 1) = (x[i] - x[i - 1]) * third;
         matrix.At(i, i) = (x[i + 1] - x[i - 1]) * twoThirds;
@@ -343,7 +367,7 @@ TEST(CubicSpline, FusedBuildGivesTheBitsOfTheStepsInTurn) {
         spline.SetLeftEnd(left.kind, left.value);
         spline.SetRightEnd(right.kind, right.value);
         spline.SetLinearOutside(linearOutside);
-        spline.Build(Array(x), Array(y));
+        EXPECT_TRUE(spline.Build(Array(x), Array(y)));
         const LiteralSpline expected = BuildLiterally(x, y, left, right, linearOutside);
         SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n);
         ExpectSameBits(expected.a, spline.CubicCoef(), "a");
@@ -420,7 +444,7 @@ TEST(CubicSpline, AgreesWithAnIndependentNaturalSpline) {
             position += random.Uniform(0.5, 1.5);
         }
         CubicSpline spline;
-        spline.Build(Array(x), Array(y));
+        EXPECT_TRUE(spline.Build(Array(x), Array(y)));
         const TextbookNaturalSpline reference(x, y);
         for (int probe = 0; probe < 50; ++probe) {
             const double t = random.Uniform(x[0] - 2.0, x[n - 1] + 2.0);

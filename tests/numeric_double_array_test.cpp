@@ -1,40 +1,35 @@
-// DoubleArray: zero-filled growth, copies, and the length limit that holds on every platform.
+// DoubleArray: zero-filled growth, copies, and failures reported as values: the length limit
+// that holds on every platform, and exhausted memory.
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
+#include "testing_support/Bits.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 
+using tessaryn::numeric::DoubleArray;
+using testing_support::Zeros;
+
 DoubleArray Counting(size_t count) {
-    DoubleArray array(count);
+    DoubleArray array = Zeros(count);
     for (size_t i = 0; i < count; ++i) {
         array[i] = static_cast<double>(i + 1);
     }
     return array;
 }
 
-TEST(DoubleArray, CreatesZeros) {
+TEST(DoubleArray, ResizeKeepsEntriesAndZeroesNewOnes) {
     const DoubleArray empty;
     EXPECT_EQ(0u, empty.Size());
-    const DoubleArray array(5);
-    ASSERT_EQ(5u, array.Size());
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_SAME_BITS(0.0, array[i]);
-    }
-}
-
-TEST(DoubleArray, ResizeKeepsEntriesAndZeroesNewOnes) {
     DoubleArray array = Counting(6);
-    array.Resize(3);
+    ASSERT_TRUE(array.Resize(3));
     ASSERT_EQ(3u, array.Size());
     // Growing again within the old storage must not bring back the dropped values.
-    array.Resize(8);
+    ASSERT_TRUE(array.Resize(8));
     ASSERT_EQ(8u, array.Size());
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_SAME_BITS(static_cast<double>(i + 1), array[i]);
@@ -42,22 +37,28 @@ TEST(DoubleArray, ResizeKeepsEntriesAndZeroesNewOnes) {
     for (size_t i = 3; i < 8; ++i) {
         EXPECT_SAME_BITS(0.0, array[i]);
     }
-    array.Resize(0);
+    // Beyond the storage, and large enough to come zeroed from the system.
+    ASSERT_TRUE(array.Resize(100000));
+    EXPECT_SAME_BITS(3.0, array[2]);
+    EXPECT_SAME_BITS(0.0, array[3]);
+    EXPECT_SAME_BITS(0.0, array[99999]);
+    ASSERT_TRUE(array.Resize(0));
     EXPECT_EQ(0u, array.Size());
 }
 
 TEST(DoubleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
     DoubleArray original = Counting(4);
-    DoubleArray copy(original);
+    DoubleArray copy;
+    ASSERT_TRUE(copy.CopyFrom(original));
     original[0] = -1.0;
     EXPECT_SAME_BITS(1.0, copy[0]);
 
     DoubleArray shorter = Counting(2);
-    shorter = copy;
+    ASSERT_TRUE(shorter.CopyFrom(copy));
     ASSERT_EQ(4u, shorter.Size());
     EXPECT_SAME_BITS(4.0, shorter[3]);
     DoubleArray longer = Counting(9);
-    longer = copy;
+    ASSERT_TRUE(longer.CopyFrom(copy));
     ASSERT_EQ(4u, longer.Size());
     EXPECT_SAME_BITS(3.0, longer[2]);
 
@@ -70,25 +71,19 @@ TEST(DoubleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
     EXPECT_SAME_BITS(2.0, longer[1]);
 }
 
-TEST(DoubleArray, RefusesLengthsBeyondTheLimitBeforeAllocating) {
+// Lengths beyond the limit (those converted from negative counts among them) are refused before
+// anything is allocated; the largest allowed length fails for want of memory. Either way the
+// array keeps what it held.
+TEST(DoubleArray, ReportsImpossibleLengthsAndExhaustedMemoryAndStaysAsItWas) {
     const size_t tooLong = size_t{1} << 61;
     const size_t fromNegative = static_cast<size_t>(int64_t{-1});
     const size_t fromNegative32 = static_cast<size_t>(int32_t{-5});
-    for (const size_t count : {tooLong, fromNegative, fromNegative32}) {
-        EXPECT_THROW(DoubleArray{count}, std::length_error) << count;
+    for (const size_t count : {tooLong, fromNegative, fromNegative32, DoubleArray::kMaxLength}) {
         DoubleArray array = Counting(3);
-        EXPECT_THROW(array.Resize(count), std::length_error) << count;
+        EXPECT_FALSE(array.Resize(count)) << count;
         ASSERT_EQ(3u, array.Size());
         EXPECT_SAME_BITS(3.0, array[2]);
     }
-}
-
-TEST(DoubleArray, ReportsExhaustedMemoryAsBadAlloc) {
-    EXPECT_THROW(DoubleArray{DoubleArray::kMaxLength}, std::bad_alloc);
-    DoubleArray array = Counting(3);
-    EXPECT_THROW(array.Resize(DoubleArray::kMaxLength), std::bad_alloc);
-    ASSERT_EQ(3u, array.Size());
-    EXPECT_SAME_BITS(1.0, array[0]);
 }
 
 }  // namespace

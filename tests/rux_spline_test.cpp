@@ -2,18 +2,22 @@
 #include <cmath>
 #include <limits>
 
-#include "CallScope.h"
 #include "numeric/CubicSpline.h"
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
+#include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
-#include "support/LoadedPlugin.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/LoadedPlugin.h"
+#include "testing_support/NumericCopies.h"
 
 namespace {
 
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 using standin::Argument;
-using testing_support::GuardedBuffer;
+using support::GuardedBuffer;
 
 constexpr float E = EMPTY_VALUE;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -105,19 +109,19 @@ TEST_F(RuxSpline, EqualAbscissaeGiveNaNUndetected) {
 
 // The reference: the numerical core called directly with the same widened points.
 float DirectSpline(const std::vector<float>& x, const std::vector<float>& y, size_t n, float t) {
-    DoubleArray xs(n);
-    DoubleArray ys(n);
+    DoubleArray xs = testing_support::Zeros(n);
+    DoubleArray ys = testing_support::Zeros(n);
     for (size_t k = 0; k < n; ++k) {
         xs[k] = x[k];
         ys[k] = y[k];
     }
     CubicSpline spline;
-    spline.Build(xs, ys);
+    EXPECT_TRUE(spline.Build(xs, ys));
     return static_cast<float>(spline.Evaluate(t));
 }
 
 TEST_F(RuxSpline, MatchesTheNumericalCoreOnRandomPoints) {
-    testing_support::SplitMix64 random(4);
+    support::SplitMix64 random(4);
     for (int round = 0; round < 100; ++round) {
         const size_t length = 2 + random.Below(60);
         std::vector<float> x(length);

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 
-void BandMatrix::SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth) {
+#include "numeric/detail/TridiagonalSweep.h"
+
+namespace tessaryn::numeric {
+
+bool BandMatrix::SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth) {
     assert(upperWidth >= 0 && lowerWidth >= 0);
-    upperDiagonals.resize(static_cast<size_t>(upperWidth) + 1);
-    lowerDiagonals.resize(static_cast<size_t>(lowerWidth) + 1);
+    if (!upperDiagonals.Resize(static_cast<size_t>(upperWidth) + 1) ||
+        !lowerDiagonals.Resize(static_cast<size_t>(lowerWidth) + 1)) {
+        return false;
+    }
     // A negative n becomes a length beyond the limit, and the first Resize refuses it.
     const size_t count = static_cast<size_t>(n);
     for (DoubleArray& diagonal : upperDiagonals) {
-        diagonal.Resize(count);
+        if (!diagonal.Resize(count)) {
+            return false;
+        }
     }
     for (DoubleArray& diagonal : lowerDiagonals) {
-        diagonal.Resize(count);
+        if (!diagonal.Resize(count)) {
+            return false;
+        }
     }
+    return true;
 }
 
 void BandMatrix::Factorize() {
@@ -52,7 +63,10 @@ void BandMatrix::Factorize() {
 DoubleArray BandMatrix::SolveLower(const DoubleArray& b) const {
     const int32_t n = Size();
     const int32_t l = LowerWidth();
-    DoubleArray x(static_cast<size_t>(n));
+    DoubleArray x;
+    if (!x.Resize(static_cast<size_t>(n))) {
+        return x;
+    }
     for (int32_t i = 0; i < n; ++i) {
         double s = 0.0;
         for (int32_t j = std::max(0, i - l); j < i; ++j) {
@@ -66,7 +80,10 @@ DoubleArray BandMatrix::SolveLower(const DoubleArray& b) const {
 DoubleArray BandMatrix::SolveUpper(const DoubleArray& b) const {
     const int32_t n = Size();
     const int32_t u = UpperWidth();
-    DoubleArray x(static_cast<size_t>(n));
+    DoubleArray x;
+    if (!x.Resize(static_cast<size_t>(n))) {
+        return x;
+    }
     for (int32_t i = n - 1; i >= 0; --i) {
         double s = 0.0;
         const int32_t last = std::min(n - 1, i + u);
@@ -85,13 +102,20 @@ DoubleArray BandMatrix::Solve(const DoubleArray& b) {
     }
     Factorize();
     const DoubleArray y = SolveLower(b);
+    if (y.Size() != static_cast<size_t>(Size())) {
+        return DoubleArray();
+    }
     return SolveUpper(y);
 }
 
 DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     const int32_t n = Size();
-    DoubleArray x(static_cast<size_t>(n));
-    TridiagonalSweep sweep(*this);
+    DoubleArray x;
+    if (!x.Resize(static_cast<size_t>(n))) {
+        return x;
+    }
+    detail::TridiagonalSweep sweep(lowerDiagonals[0].Data(), lowerDiagonals[1].Data(),
+                                   upperDiagonals[0].Data(), upperDiagonals[1].Data(), n);
     double previous = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         previous = x[i] = sweep.Forward(i, b[i], previous);
@@ -103,3 +127,5 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     }
     return x;
 }
+
+}  // namespace tessaryn::numeric

@@ -4,7 +4,13 @@
 
 #include "numeric/DoubleArray.h"
 
-class BandMatrix;
+namespace tessaryn::numeric {
+
+namespace detail {
+struct LeftContinuation;
+struct SplineBuildArrays;
+struct SplineSettings;
+}  // namespace detail
 
 // The kind of condition that fixes the spline at one end point.
 enum class BoundaryKind : int32_t {
@@ -35,15 +41,14 @@ class CubicSpline {
     void SetLinearOutside(bool linear) { linearOutside = linear; }
 
     // Fits the spline through (x[i], y[i]), i < n = x.Size(), replacing every earlier build.
-    // Raises std::invalid_argument, leaving the spline as it was, for n < 2, n > 2^31 - 1 or a y
-    // shorter than x; std::bad_alloc when memory runs out, leaving the spline as it was. The
-    // order of the abscissae and their finiteness are not checked: equal neighbours give
-    // infinities and NaNs, as IEEE division gives them.
-    void Build(const DoubleArray& x, const DoubleArray& y);
+    // False, leaving the spline as it was, for n < 2, n > 2^31 - 1, a y shorter than x, and when
+    // memory runs out; nothing is thrown. The order of the abscissae and their finiteness are
+    // not checked: equal neighbours give infinities and NaNs, as IEEE division gives them.
+    [[nodiscard]] bool Build(const DoubleArray& x, const DoubleArray& y);
     // The same spline from arrays the caller gives up: they become the spline's copies of the
-    // points instead of being copied, which saves two arrays of fresh memory. On an error they
+    // points instead of being copied, which saves two arrays of fresh memory. When it fails they
     // are left as they were.
-    void Build(DoubleArray&& x, DoubleArray&& y);
+    [[nodiscard]] bool Build(DoubleArray&& x, DoubleArray&& y);
 
     // The value at t, inside or outside the points; NaN for a NaN t and on a spline never built.
     // Allocates nothing.
@@ -58,10 +63,10 @@ class CubicSpline {
     double LeftLinear() const { return leftLinear; }
 
   private:
-    // Solves for the coefficients into the matrix's arrays, which then hold a, b and c.
-    void Fit(const DoubleArray& x, const DoubleArray& y, BandMatrix& matrix);
-    // Takes over the points and the coefficient arrays; nothing can fail from here on.
-    void Adopt(DoubleArray&& x, DoubleArray&& y, BandMatrix& matrix) noexcept;
+    detail::SplineSettings Settings() const;
+    // Takes over the points and the coefficients of a build; nothing can fail from here on.
+    void Adopt(DoubleArray&& x, DoubleArray&& y, detail::SplineBuildArrays& arrays,
+               const detail::LeftContinuation& left) noexcept;
 
     DoubleArray knotX;
     DoubleArray knotY;
@@ -76,3 +81,5 @@ class CubicSpline {
     double rightEndValue = 0.0;
     bool linearOutside = false;
 };
+
+}  // namespace tessaryn::numeric

@@ -2,94 +2,41 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <utility>
+
+namespace tessaryn::numeric {
 
 static_assert(sizeof(size_t) == 8, "kMaxLength needs a 64-bit size_t");
 
 namespace {
 
-void CheckLength(size_t count) {
-    if (count > DoubleArray::kMaxLength) {
-        throw std::length_error("DoubleArray: length beyond 2^61 - 1");
-    }
-}
-
-// Where the storage comes from depends on its capacity alone, so release finds the matching
-// call. Small blocks come from operator new, which the C library serves from a per-thread cache
-// (its calloc skips that cache); blocks from 128 KiB up come from calloc, which gets them from
-// the system already zero and then need not clear them, sparing a pass over fresh pages.
+// Blocks from 128 KiB up come from calloc, which may take them from the system already zero and
+// then need not clear them, sparing a pass over fresh pages; where it clears them itself, that
+// pass costs what clearing them here would. Smaller ones are cleared here: allocators serve them
+// fastest from their own caches.
 constexpr size_t kCallocFrom = 128 * 1024 / sizeof(double);
 
+// Null when memory is exhausted; also null, and not a failure, for a capacity of 0.
 double* Allocate(size_t capacity, bool zeroed) {
     if (capacity == 0) {
         return nullptr;
     }
-    const size_t bytes = capacity * sizeof(double);
-    if (capacity < kCallocFrom) {
-        void* block = ::operator new(bytes);
-        if (zeroed) {
-            std::memset(block, 0, bytes);
-        }
-        return static_cast<double*>(block);
+    if (zeroed && capacity >= kCallocFrom) {
+        return static_cast<double*>(std::calloc(capacity, sizeof(double)));
     }
-    void* block = zeroed ? std::calloc(capacity, sizeof(double)) : std::malloc(bytes);
-    if (block == nullptr) {
-        throw std::bad_alloc();
+    void* block = std::malloc(capacity * sizeof(double));
+    if (zeroed && block != nullptr) {
+        std::memset(block, 0, capacity * sizeof(double));
     }
     return static_cast<double*>(block);
 }
 
-void Release(double* block, size_t capacity) {
-    if (capacity < kCallocFrom) {
-        ::operator delete(block);
-    } else {
-        std::free(block);
-    }
-}
-
-double* AllocateCopy(const double* source, size_t count) {
-    double* block = Allocate(count, false);
-    if (count != 0) {
-        std::memcpy(block, source, count * sizeof(double));
-    }
-    return block;
-}
-
 }  // namespace
-
-DoubleArray::DoubleArray(size_t count) {
-    CheckLength(count);
-    data_ = Allocate(count, true);
-    size_ = count;
-    capacity_ = count;
-}
-
-DoubleArray::DoubleArray(const DoubleArray& other)
-    : data_(AllocateCopy(other.data_, other.size_)), size_(other.size_), capacity_(other.size_) {}
 
 DoubleArray::DoubleArray(DoubleArray&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)) {}
-
-DoubleArray& DoubleArray::operator=(const DoubleArray& other) {
-    if (this == &other) {
-        return *this;
-    }
-    // Reusing the block we hold saves an allocation and the page faults of fresh memory.
-    if (other.size_ <= capacity_) {
-        if (other.size_ != 0) {
-            std::memcpy(data_, other.data_, other.size_ * sizeof(double));
-        }
-        size_ = other.size_;
-        return *this;
-    }
-    DoubleArray copy(other);
-    Swap(copy);
-    return *this;
-}
 
 DoubleArray& DoubleArray::operator=(DoubleArray&& other) noexcept {
     DoubleArray taken(std::move(other));
@@ -98,23 +45,53 @@ DoubleArray& DoubleArray::operator=(DoubleArray&& other) noexcept {
 }
 
 DoubleArray::~DoubleArray() {
-    Release(data_, capacity_);
+    std::free(data_);
 }
 
-void DoubleArray::Resize(size_t count) {
-    CheckLength(count);
+bool DoubleArray::Resize(size_t count) {
+    if (count > kMaxLength) {
+        return false;
+    }
     if (count > capacity_) {
-        DoubleArray grown(count);
-        if (size_ != 0) {
-            std::memcpy(grown.data_, data_, size_ * sizeof(double));
+        double* grown = Allocate(count, true);
+        if (grown == nullptr) {
+            return false;
         }
-        Swap(grown);
-        return;
+        if (size_ != 0) {
+            std::memcpy(grown, data_, size_ * sizeof(double));
+        }
+        std::free(data_);
+        data_ = grown;
+        size_ = count;
+        capacity_ = count;
+        return true;
     }
     if (count > size_) {
         std::memset(data_ + size_, 0, (count - size_) * sizeof(double));
     }
     size_ = count;
+    return true;
+}
+
+bool DoubleArray::CopyFrom(const DoubleArray& other) {
+    if (this == &other) {
+        return true;
+    }
+    // Reusing the block we hold saves an allocation and the page faults of fresh memory.
+    if (other.size_ > capacity_) {
+        double* block = Allocate(other.size_, false);
+        if (block == nullptr) {
+            return false;
+        }
+        std::free(data_);
+        data_ = block;
+        capacity_ = other.size_;
+    }
+    if (other.size_ != 0) {
+        std::memcpy(data_, other.data_, other.size_ * sizeof(double));
+    }
+    size_ = other.size_;
+    return true;
 }
 
 void DoubleArray::Swap(DoubleArray& other) noexcept {
@@ -122,3 +99,5 @@ void DoubleArray::Swap(DoubleArray& other) noexcept {
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
 }
+
+}  // namespace tessaryn::numeric

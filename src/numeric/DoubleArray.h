@@ -2,8 +2,15 @@
 
 #include <cstddef>
 
-// A contiguous, growable array of doubles. New entries, from construction or from growing, are
-// 0.0; shrinking drops the entries beyond the new length.
+namespace tessaryn::numeric {
+
+// A contiguous, growable array of doubles. New entries, from growing, are 0.0; shrinking drops
+// the entries beyond the new length.
+//
+// Nothing here throws: an operation that needs memory reports whether it got it, and on failure
+// leaves the array as it was. The plug-in is built without C++ exceptions, so that a load brings
+// none of the runtime's exception machinery into the host (an emergency pool allocated per load,
+// a thread-local key taken on the first throw).
 class DoubleArray {
   public:
     // The same limit on every platform, so a length that fails on one fails on all; it is also
@@ -11,12 +18,10 @@ class DoubleArray {
     static constexpr size_t kMaxLength = (size_t{1} << 61) - 1;
 
     DoubleArray() = default;
-    // Raises std::length_error beyond kMaxLength (before allocating) and std::bad_alloc when
-    // memory is exhausted.
-    explicit DoubleArray(size_t count);
-    DoubleArray(const DoubleArray& other);
+    // A copy can fail, so it is made by CopyFrom and never implicitly.
+    DoubleArray(const DoubleArray&) = delete;
+    DoubleArray& operator=(const DoubleArray&) = delete;
     DoubleArray(DoubleArray&& other) noexcept;
-    DoubleArray& operator=(const DoubleArray& other);
     DoubleArray& operator=(DoubleArray&& other) noexcept;
     ~DoubleArray();
 
@@ -26,8 +31,12 @@ class DoubleArray {
     double* Data() { return data_; }
     const double* Data() const { return data_; }
 
-    // Same errors as construction; on an error the array is unchanged.
-    void Resize(size_t count);
+    // False for a count beyond kMaxLength (refused before anything is allocated) and when memory
+    // is exhausted; the array is then unchanged.
+    [[nodiscard]] bool Resize(size_t count);
+    // Makes this array hold the entries of other. False when memory is exhausted; the array is
+    // then unchanged. Reuses the storage this array holds where it is large enough.
+    [[nodiscard]] bool CopyFrom(const DoubleArray& other);
 
   private:
     void Swap(DoubleArray& other) noexcept;
@@ -36,3 +45,5 @@ class DoubleArray {
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+}  // namespace tessaryn::numeric
