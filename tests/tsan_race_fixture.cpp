@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "CallScope.h"
-#include "Plugin.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 int main() {
     constexpr int kCalls = 2000;
