@@ -219,6 +219,11 @@ BarData ReadCsv(const CsvSource& source) {
         } catch (const InputError& error) {
             throw InputError(place() + error.what());
         }
+        if (std::all_of(fields.begin(), fields.end(),
+                        [](std::string_view field) { return Trim(field).empty(); })) {
+            // A spreadsheet's blank row, such as ",,,": a blank line.
+            continue;
+        }
         if (fields.size() != layout.fieldCount) {
             throw InputError(place() + std::to_string(fields.size()) +
                              " fields, but the header has " + std::to_string(layout.fieldCount));
@@ -259,12 +264,18 @@ BarData ReadCsv(const CsvSource& source) {
                     continue;
                 }
                 case CellNumber::Kind::OutOfRange:
-                case CellNumber::Kind::NotANumber:
-                    throw InputError(place() + ColumnText(k, bars.columns[index].name) + ": " +
+                case CellNumber::Kind::NotANumber: {
+                    std::string& unreadable = bars.missing[index].unreadable;
+                    if (unreadable.empty()) {
+                        unreadable = place() + ColumnText(k, bars.columns[index].name) + ": " +
                                      QuotedField(fields[k]) +
                                      (cell.kind == CellNumber::Kind::OutOfRange
                                           ? " is out of the single range"
-                                          : " is not a number"));
+                                          : " is not a number");
+                    }
+                    bars.columns[index].values.push_back(std::nanf(""));
+                    continue;
+                }
             }
         }
         ++bars.barCount;

@@ -89,6 +89,11 @@ void Fill(NumericColumn& column) {
 
 std::string ResolveMissing(BarData& bars, MissingPolicy policy,
                            const std::vector<const NumericColumn*>& used) {
+    for (size_t k = 0; k < bars.columns.size(); ++k) {
+        if (IsUsed(used, bars.columns[k]) && !bars.missing[k].unreadable.empty()) {
+            throw InputError(bars.missing[k].unreadable);
+        }
+    }
     std::string note;
     if (policy == MissingPolicy::Error) {
         Refuse(bars, used);
