@@ -6,25 +6,19 @@ namespace tool {
 
 namespace {
 
-std::string CsvField(const std::string& text) {
+void AppendCsvField(std::string& line, const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
+        line += text;
+        return;
     }
-    std::string quoted = "\"";
+    line += '"';
     for (char c : text) {
-        quoted += c;
+        line += c;
         if (c == '"') {
-            quoted += '"';
+            line += '"';
         }
     }
-    return quoted + '"';
-}
-
-void WriteCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
-    for (size_t k = 0; k < cells.size(); ++k) {
-        out << (k == 0 ? "" : ",") << CsvField(cells[k]);
-    }
-    out << '\n';
+    line += '"';
 }
 
 void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
@@ -39,6 +33,18 @@ void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
 }
 
 }  // namespace
+
+void WriteCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (k != 0) {
+            line += ',';
+        }
+        AppendCsvField(line, cells[k]);
+    }
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
 
 void WriteCsv(std::ostream& out, const Table& table) {
     WriteCsvRow(out, table.headers);
