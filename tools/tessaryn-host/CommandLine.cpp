@@ -1,40 +1,25 @@
 #include "CommandLine.h"
 
-#include <algorithm>
+#include <filesystem>
 
 #include "HostError.h"
-#include "InputError.h"
 
 namespace tool {
 
-std::string CommandLine::Option(const std::string& name, const std::string& fallback) const {
-    const auto found = options.find(name);
-    return found != options.end() ? found->second : fallback;
-}
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<std::string>& known) {
-    CommandLine commandLine;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i].compare(0, 2, "--") != 0) {
-            commandLine.words.push_back(args[i]);
-            continue;
-        }
-        if (std::find(known.begin(), known.end(), args[i]) == known.end()) {
-            throw UsageError("unknown option " + args[i]);
-        }
-        if (i + 1 == args.size()) {
-            throw UsageError("option " + args[i] + " needs a value");
-        }
-        commandLine.options[args[i]] = args[i + 1];
-        ++i;
+std::string DefaultPlugin() {
+    const std::filesystem::path beside = standin::DefaultPluginPath();
+    if (std::filesystem::exists(beside)) {
+        return beside.string();
     }
-    return commandLine;
+    const std::filesystem::path installed =
+        beside.parent_path() / TESSARYN_PLUGIN_FROM_TOOL / beside.filename();
+    return std::filesystem::exists(installed) ? installed.lexically_normal().string()
+                                              : beside.string();
 }
 
-std::unique_ptr<standin::Plugin> LoadPlugin(const CommandLine& commandLine) {
-    return std::make_unique<standin::Plugin>(
-        commandLine.Option("--plugin", standin::DefaultPluginPath()));
+void AddPluginOption(CLI::App& command, std::string& path) {
+    path = DefaultPlugin();
+    command.add_option("--plugin", path, "the plug-in to load")->capture_default_str();
 }
 
 void RequireWellFormed(const standin::Plugin& plugin) {
