@@ -17,25 +17,37 @@ bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Recursive descent, one function per precedence level:
+//   statement := [name '='] sum
+//   sum       := product (('+' | '-') product)*
+//   product   := unary (('*' | '/') unary)*
+//   unary     := '-' unary | primary
+//   primary   := number | name | name '(' [sum (',' sum)*] ')' | '(' sum ')'
 class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     Expression Parse() {
-        Expression expression;
-        expression.text = std::string(text_);
+        Expression expression{std::string(text_), {}, {}};
         SkipSpace();
-        expression.function = Name("a function name");
-        Expect('(');
-        SkipSpace();
-        if (!Accept(')')) {
-            do {
-                expression.args.push_back(Argument());
-            } while (Accept(','));
-            Expect(')');
+        const size_t start = position_;
+        if (At(IsNameStart)) {
+            const std::string name = Name();
+            if (Peek() == '=') {
+                ++position_;
+                SkipSpace();
+                expression.resultName = name;
+            } else {
+                position_ = start;
+            }
         }
+        expression.root = Sum();
         if (position_ != text_.size()) {
-            Fail("unexpected text after the closing parenthesis");
+            Fail("expected an operator or the end of the expression");
         }
         return expression;
     }
@@ -46,34 +58,31 @@ class Parser {
                          std::to_string(position_ + 1) + ": " + what);
     }
 
+    char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
+
+    template <typename Test>
+    bool At(Test test) const {
+        return position_ < text_.size() && test(text_[position_]);
+    }
+
     void SkipSpace() {
-        while (position_ < text_.size() &&
-               std::isspace(static_cast<unsigned char>(text_[position_]))) {
+        while (At([](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
             ++position_;
         }
     }
 
     bool Accept(char c) {
-        if (position_ < text_.size() && text_[position_] == c) {
-            ++position_;
-            SkipSpace();
-            return true;
+        if (Peek() != c) {
+            return false;
         }
-        return false;
+        ++position_;
+        SkipSpace();
+        return true;
     }
 
-    void Expect(char c) {
-        if (!Accept(c)) {
-            Fail(std::string("expected '") + c + "'");
-        }
-    }
-
-    std::string Name(const char* what) {
-        if (position_ == text_.size() || !IsNameStart(text_[position_])) {
-            Fail(std::string("expected ") + what);
-        }
+    std::string Name() {
         const size_t start = position_;
-        while (position_ < text_.size() && IsNameChar(text_[position_])) {
+        while (At(IsNameChar)) {
             ++position_;
         }
         std::string name(text_.substr(start, position_ - start));
@@ -81,25 +90,106 @@ class Parser {
         return name;
     }
 
-    ExpressionArgument Argument() {
-        if (position_ < text_.size() && IsNameStart(text_[position_])) {
-            return {false, 0.0f, Name("a column name")};
+    static ExpressionNode Binary(char op, size_t position, ExpressionNode left,
+                                 ExpressionNode right) {
+        ExpressionNode node{ExpressionNode::Kind::Binary, position, 0.0f, {}, op, {}};
+        node.children.push_back(std::move(left));
+        node.children.push_back(std::move(right));
+        return node;
+    }
+
+    ExpressionNode Sum() {
+        ExpressionNode left = Product();
+        for (char op = Peek(); op == '+' || op == '-'; op = Peek()) {
+            const size_t at = position_;
+            Accept(op);
+            left = Binary(op, at, std::move(left), Product());
         }
+        return left;
+    }
+
+    ExpressionNode Product() {
+        ExpressionNode left = Unary();
+        for (char op = Peek(); op == '*' || op == '/'; op = Peek()) {
+            const size_t at = position_;
+            Accept(op);
+            left = Binary(op, at, std::move(left), Unary());
+        }
+        return left;
+    }
+
+    ExpressionNode Unary() {
+        const size_t at = position_;
+        if (Accept('-')) {
+            ExpressionNode node{ExpressionNode::Kind::Negate, at, 0.0f, {}, '-', {}};
+            node.children.push_back(Unary());
+            return node;
+        }
+        return Primary();
+    }
+
+    ExpressionNode Primary() {
+        const size_t at = position_;
+        if (Accept('(')) {
+            ExpressionNode inner = Sum();
+            if (!Accept(')')) {
+                Fail("expected an operator or ')'");
+            }
+            return inner;
+        }
+        if (At(IsNameStart)) {
+            ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}};
+            if (Accept('(')) {
+                node.kind = ExpressionNode::Kind::Call;
+                if (!Accept(')')) {
+                    do {
+                        node.children.push_back(Sum());
+                    } while (Accept(','));
+                    if (!Accept(')')) {
+                        Fail("expected an operator, ',' or ')'");
+                    }
+                }
+            }
+            return node;
+        }
+        if (At(IsDigit) || Peek() == '.') {
+            return Number();
+        }
+        Fail("expected a number, a column or a call");
+    }
+
+    // Digits with an optional point and exponent; the sign is unary minus.
+    ExpressionNode Number() {
         const size_t start = position_;
-        while (position_ < text_.size() && text_[position_] != ',' && text_[position_] != ')' &&
-               !std::isspace(static_cast<unsigned char>(text_[position_]))) {
+        const auto digits = [&] {
+            while (At(IsDigit)) {
+                ++position_;
+            }
+        };
+        digits();
+        if (Peek() == '.') {
             ++position_;
+            digits();
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            const size_t mark = position_++;
+            if (Peek() == '+' || Peek() == '-') {
+                ++position_;
+            }
+            if (At(IsDigit)) {
+                digits();
+            } else {
+                position_ = mark;
+            }
         }
         const std::string_view token = text_.substr(start, position_ - start);
         const std::optional<float> number = ParseFloat(token);
         if (!number) {
             position_ = start;
-            Fail(token.empty()
-                     ? "expected a column name or a number"
-                     : "'" + std::string(token) + "' is neither a column name nor a number");
+            Fail("'" + std::string(token) + "' is not a number within the single range");
         }
         SkipSpace();
-        return {true, *number, {}};
+        return {ExpressionNode::Kind::Number, start, *number, {}, 0, {}};
     }
 
     std::string_view text_;

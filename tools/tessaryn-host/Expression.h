@@ -6,21 +6,35 @@
 
 namespace tool {
 
-// One argument as written: a column name or a number.
-struct ExpressionArgument {
-    bool isNumber;
+// One node of a parsed expression. `position` is the character (from 0) where the node's text
+// begins, for messages.
+struct ExpressionNode {
+    enum class Kind {
+        Number,  // a literal: `number`
+        Name,    // a column or an earlier result: `name`
+        Call,    // `name(children...)`
+        Negate,  // `-children[0]`
+        Binary,  // `children[0] op children[1]`, op one of + - * /
+    };
+
+    Kind kind;
+    size_t position;
     float number;
-    std::string column;
+    std::string name;
+    char op;
+    std::vector<ExpressionNode> children;
 };
 
-// One formula call, `Name(arg, ...)`; the language has no arithmetic and no nesting.
+// `[name =] expression`: calls nest, with + - * / (the usual precedence, left to right), unary
+// minus and parentheses.
 struct Expression {
     std::string text;
-    std::string function;
-    std::vector<ExpressionArgument> args;
+    // The name given with `name = ...`; empty when none.
+    std::string resultName;
+    ExpressionNode root;
 };
 
-// Throws InputError saying what is wrong and at which character.
+// Throws InputError naming the character (from 1) and what was expected there.
 Expression ParseExpression(std::string_view text);
 
 }  // namespace tool

@@ -57,21 +57,19 @@ int RunCommand(const std::vector<std::string>& args) {
     const BarData bars = ReadCsv(dataPath);
     const std::unique_ptr<standin::Plugin> plugin = LoadPlugin(commandLine);
     RequireWellFormed(*plugin);
-    const Evaluator evaluator(*plugin, bars);
+    Evaluator evaluator(*plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.
-    std::vector<BoundCall> calls;
     for (const std::string& word : commandLine.words) {
-        calls.push_back(evaluator.Bind(ParseExpression(word)));
+        evaluator.Add(word);
     }
     std::vector<NumericColumn> arrays;
     std::vector<std::string> numbers;
-    for (const BoundCall& call : calls) {
-        standin::CallResult result = evaluator.Call(call);
+    for (FormulaResult& result : evaluator.Run()) {
         if (result.isArray) {
-            arrays.push_back({call.text, std::move(result.values)});
+            arrays.push_back({result.name, std::move(result.values)});
         } else {
-            numbers.push_back(call.text + " = " + FormatValue(result.record.number, "empty"));
+            numbers.push_back(result.name + " = " + FormatValue(result.number, "empty"));
         }
     }
     if (!arrays.empty()) {
