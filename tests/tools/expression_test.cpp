@@ -74,6 +74,7 @@ TEST_F(Expressions, ValuesAndMessages) {
         {{"2 - 3 - 4"}, -5.0f},
         {{"8 / 2 / 2"}, 2.0f},
         {{"--2"}, 2.0f},
+        {{"[ Close ] * -inf"}, std::vector<float>{-kInf, -kInf, E, -kInf, -kInf}},
         {{"2.5e1 + .5"}, 25.5f},
         // Single precision: 1e8 + 1 rounds back to 1e8, and 1e8 + 4 too (a tie, to even).
         {{"100000000 + 1 - 100000000"}, 0.0f},

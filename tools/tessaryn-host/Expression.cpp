@@ -26,7 +26,7 @@ bool IsDigit(char c) {
 //   sum       := product (('+' | '-') product)*
 //   product   := unary (('*' | '/') unary)*
 //   unary     := '-' unary | primary
-//   primary   := number | name | name '(' [sum (',' sum)*] ')' | '(' sum ')'
+//   primary   := number | name | '[' text ']' | name '(' [sum (',' sum)*] ')' | '(' sum ')'
 class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -90,6 +90,23 @@ class Parser {
         return name;
     }
 
+    // A column name of any characters but ']' between brackets, for names with spaces or
+    // symbols: [Adj Close]. The opening bracket has been read.
+    std::string QuotedName() {
+        const size_t close = text_.find(']', position_);
+        if (close == std::string_view::npos) {
+            Fail("'[' opens a column name that no ']' closes");
+        }
+        std::string_view name = text_.substr(position_, close - position_);
+        name.remove_suffix(name.size() - (name.find_last_not_of(" \t") + 1));
+        if (name.empty()) {
+            Fail("empty column name between '[' and ']'");
+        }
+        position_ = close + 1;
+        SkipSpace();
+        return std::string(name);
+    }
+
     static ExpressionNode Binary(char op, size_t position, ExpressionNode left,
                                  ExpressionNode right) {
         ExpressionNode node{ExpressionNode::Kind::Binary, position, 0.0f, {}, op, {}};
@@ -137,8 +154,16 @@ class Parser {
             }
             return inner;
         }
+        if (Accept('[')) {
+            return {ExpressionNode::Kind::Name, at, 0.0f, QuotedName(), 0, {}};
+        }
         if (At(IsNameStart)) {
             ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}};
+            // nan, inf and infinity are numbers, as their signed forms are.
+            const std::optional<float> number = ParseFloat(node.name);
+            if (number && Peek() != '(') {
+                return {ExpressionNode::Kind::Number, at, *number, {}, 0, {}};
+            }
             if (Accept('(')) {
                 node.kind = ExpressionNode::Kind::Call;
                 if (!Accept(')')) {

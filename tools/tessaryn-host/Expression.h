@@ -11,7 +11,7 @@ namespace tool {
 struct ExpressionNode {
     enum class Kind {
         Number,  // a literal: `number`
-        Name,    // a column or an earlier result: `name`
+        Name,    // a column, bare or in brackets, or an earlier result: `name`
         Call,    // `name(children...)`
         Negate,  // `-children[0]`
         Binary,  // `children[0] op children[1]`, op one of + - * /

@@ -1,12 +1,12 @@
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "BarTable.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CsvReader.h"
 #include "Evaluator.h"
-#include "InputError.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "SvgWriter.h"
@@ -43,25 +43,23 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
     return chart;
 }
 
-}  // namespace
+// What the command line asks of run.
+struct RunOptions {
+    std::string dataPath;
+    std::string pluginPath;
+    std::string svgPath;
+    std::vector<std::string> expressions;
+};
 
-int RunCommand(const std::vector<std::string>& args) {
-    const CommandLine commandLine = ParseCommandLine(args, {"--data", "--plugin", "--svg"});
-    const std::string dataPath = commandLine.Option("--data", "");
-    if (dataPath.empty()) {
-        throw UsageError("run needs --data FILE.csv");
-    }
-    if (commandLine.words.empty()) {
-        throw UsageError("run needs at least one expression, such as \"ExampleMA(Close, 20)\"");
-    }
-    const BarData bars = ReadCsv(dataPath);
-    const std::unique_ptr<standin::Plugin> plugin = LoadPlugin(commandLine);
-    RequireWellFormed(*plugin);
-    Evaluator evaluator(*plugin, bars);
+int Run(const RunOptions& options) {
+    const BarData bars = ReadCsv(options.dataPath);
+    const standin::Plugin plugin(options.pluginPath);
+    RequireWellFormed(plugin);
+    Evaluator evaluator(plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.
-    for (const std::string& word : commandLine.words) {
-        evaluator.Add(word);
+    for (const std::string& text : options.expressions) {
+        evaluator.Add(text);
     }
     std::vector<NumericColumn> arrays;
     std::vector<std::string> numbers;
@@ -82,12 +80,28 @@ int RunCommand(const std::vector<std::string>& args) {
     for (const std::string& line : numbers) {
         std::cout << line << '\n';
     }
-    const std::string svgPath = commandLine.Option("--svg", "");
-    if (!svgPath.empty()) {
-        const Chart chart = ResultChart(bars, plugin->Library().Path(), arrays);
-        WriteFile(svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
+    if (!options.svgPath.empty()) {
+        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
+        WriteFile(options.svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
     }
     return 0;
+}
+
+}  // namespace
+
+Command AddRunCommand(CLI::App& tool) {
+    CLI::App* command =
+        tool.add_subcommand("run", "evaluates formula calls on the bars of a CSV file");
+    auto options = std::make_shared<RunOptions>();
+    command->add_option("--data", options->dataPath, "the CSV file of bars")->required();
+    AddPluginOption(*command, options->pluginPath);
+    command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
+    command
+        ->add_option("EXPR", options->expressions,
+                     "one formula call, Name(arg, ...), of column names (or BarIndex) and "
+                     "numbers, such as \"ExampleMA(Close, 20)\"")
+        ->required();
+    return {command, [options] { return Run(*options); }};
 }
 
 }  // namespace tool
