@@ -10,6 +10,7 @@
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
+#include "ResultChart.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
 #include "host/FormulaValue.h"
@@ -96,11 +97,10 @@ std::vector<const NumericColumn*> Columns(const BarData& bars,
 
 Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated,
                 const std::vector<ChartPoint>& knots) {
-    Chart chart{
-        "tessaryn-host demo",
-        std::to_string(bars.barCount) + " synthetic daily bars (generated, not market data)",
-        bars.Labels(),
-        {{}}};
+    Chart chart{"tessaryn-host demo: " + BarRange(bars),
+                "synthetic daily bars, a random walk (generated, not market data)",
+                bars.Labels(),
+                {{}}};
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
     if (const NumericColumn* average = Named(evaluated, kMovingAverage)) {

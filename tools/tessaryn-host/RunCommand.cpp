@@ -1,14 +1,16 @@
-#include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "BarTable.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CsvReader.h"
 #include "Evaluator.h"
+#include "HtmlWriter.h"
 #include "NumberText.h"
 #include "OutputFile.h"
+#include "ResultChart.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
 
@@ -16,43 +18,20 @@ namespace tool {
 
 namespace {
 
-// The price column (close, else the first numeric column) on top, with every result whose
-// values overlap the prices; the others, oscillators like a MACD, in a lower panel.
-Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<NumericColumn>& results) {
-    Chart chart{"tessaryn-host run " + bars.source, "plug-in " + pluginPath, bars.Labels(), {{}}};
-    const NumericColumn* price = bars.Close();
-    if (price == nullptr && !bars.columns.empty()) {
-        price = &bars.columns.front();
-    }
-    ValueExtent priceExtent{-INFINITY, INFINITY};
-    if (price != nullptr) {
-        chart.panels[0].series.push_back(LineFromBars(price->name, price->values));
-        priceExtent = Extent(chart.panels[0].series[0]);
-    }
-    ChartPanel lower;
-    for (const NumericColumn& result : results) {
-        ChartSeries series = LineFromBars(result.name, result.values);
-        const ValueExtent extent = Extent(series);
-        const bool overlaps = extent.low <= priceExtent.high && extent.high >= priceExtent.low;
-        (overlaps ? chart.panels[0] : lower).series.push_back(std::move(series));
-    }
-    if (!lower.series.empty()) {
-        chart.panels.push_back(std::move(lower));
-    }
-    return chart;
-}
-
 // What the command line asks of run.
 struct RunOptions {
     std::string dataPath;
     std::string pluginPath;
     std::string svgPath;
+    std::string htmlPath;
     std::vector<std::string> expressions;
 };
 
 int Run(const RunOptions& options) {
     const BarData bars = ReadCsv(options.dataPath);
+    // Read before the first call, so that a missing library stops the run before it starts.
+    const std::optional<ChartingLibrary> library =
+        options.htmlPath.empty() ? std::nullopt : std::optional(ReadChartingLibrary());
     const standin::Plugin plugin(options.pluginPath);
     RequireWellFormed(plugin);
     Evaluator evaluator(plugin, bars);
@@ -80,9 +59,15 @@ int Run(const RunOptions& options) {
     for (const std::string& line : numbers) {
         std::cout << line << '\n';
     }
-    if (!options.svgPath.empty()) {
+    if (!options.svgPath.empty() || !options.htmlPath.empty()) {
         const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
-        WriteFile(options.svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
+        if (!options.svgPath.empty()) {
+            WriteFile(options.svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
+        }
+        if (!options.htmlPath.empty()) {
+            WriteFile(options.htmlPath,
+                      [&](std::ostream& out) { WriteHtml(out, chart, *library); });
+        }
     }
     return 0;
 }
@@ -96,10 +81,12 @@ Command AddRunCommand(CLI::App& tool) {
     command->add_option("--data", options->dataPath, "the CSV file of bars")->required();
     AddPluginOption(*command, options->pluginPath);
     command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
+    command->add_option("--html", options->htmlPath,
+                        "also write them as an interactive page, zoom, pan and crosshair");
     command
         ->add_option("EXPR", options->expressions,
-                     "one formula call, Name(arg, ...), of column names (or BarIndex) and "
-                     "numbers, such as \"ExampleMA(Close, 20)\"")
+                     "an expression of calls, columns (or BarIndex), numbers, + - * / and "
+                     "parentheses, optionally named: \"m = ExampleMA(Close, 20)\", \"Close - m\"")
         ->required();
     return {command, [options] { return Run(*options); }};
 }
