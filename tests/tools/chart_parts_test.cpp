@@ -2,7 +2,10 @@
 // XML text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+
+#include <date/date.h>
 
 #include "AxisNumbers.h"
 #include "ColumnReduction.h"
@@ -51,18 +54,25 @@ std::vector<std::string> Labels(const std::vector<tool::TimeTick>& ticks) {
     return labels;
 }
 
-TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveDates) {
-    const std::vector<std::string> days = {"2025-12-30", "2025-12-31", "2026-01-02", "2026-01-05"};
+// Seconds since 1970 of a day, and an hour into it.
+int64_t At(int year, unsigned month, unsigned day, int hour = 0) {
+    const date::sys_days days = date::year(year) / date::month(month) / date::day(day);
+    return std::chrono::duration_cast<std::chrono::seconds>(days.time_since_epoch()).count() +
+           hour * 3600;
+}
+
+TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveTimes) {
+    const std::vector<int64_t> days = {At(2025, 12, 30), At(2025, 12, 31), At(2026, 1, 2),
+                                       At(2026, 1, 5)};
     EXPECT_EQ(Labels(tool::TimeTicks(days, 4, 9)),
               (std::vector<std::string>{"1 2025-12-31", "2 2026-01-02", "3 2026-01-05"}));
     EXPECT_EQ(Labels(tool::TimeTicks(days, 4, 2)), (std::vector<std::string>{"2 Jan 2026"}));
 
     // Month ends over two years: too many months and quarters for 4 marks, so years.
-    std::vector<std::string> monthly;
+    std::vector<int64_t> monthly;
     for (int year = 2024; year <= 2025; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            monthly.push_back(std::to_string(year) + "-" + (month < 10 ? "0" : "") +
-                              std::to_string(month) + "-28 16:00");
+        for (unsigned month = 1; month <= 12; ++month) {
+            monthly.push_back(At(year, month, 28, 16));
         }
     }
     EXPECT_EQ(Labels(tool::TimeTicks(monthly, monthly.size(), 4)),
@@ -70,20 +80,22 @@ TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveDates) {
     EXPECT_EQ(Labels(tool::TimeTicks(monthly, monthly.size(), 9)),
               (std::vector<std::string>{"3 Q2 2024", "6 Q3 2024", "9 Q4 2024", "12 Q1 2025",
                                         "15 Q2 2025", "18 Q3 2025", "21 Q4 2025"}));
+    // Decades of daily bars: years taken ten at a time.
+    std::vector<int64_t> daily;
+    for (int64_t time = At(1971, 1, 1); time < At(2025, 1, 1); time += 86400) {
+        daily.push_back(time);
+    }
+    EXPECT_EQ(Labels(tool::TimeTicks(daily, daily.size(), 9)).front(), "3287 1980");
 }
 
 TEST(TimeAxis, BarNumbersOtherwise) {
-    // Not dates, one day only, or a date that does not exist: round bar numbers.
-    const std::vector<std::string> notDates(2000001, "bar");
-    EXPECT_EQ(Labels(tool::TimeTicks(notDates, notDates.size(), 5)),
+    // No times, or all on one day: round bar numbers.
+    EXPECT_EQ(Labels(tool::TimeTicks({}, 2000001, 5)),
               (std::vector<std::string>{"0 0", "500000 0.5M", "1000000 1.0M", "1500000 1.5M",
                                         "2000000 2.0M"}));
-    const std::vector<std::string> oneDay = {"2025-01-02 09:30", "2025-01-02 09:31",
-                                             "2025-01-02 09:32"};
+    const std::vector<int64_t> oneDay = {At(2025, 1, 2, 9), At(2025, 1, 2, 10), At(2025, 1, 2, 11)};
     EXPECT_EQ(Labels(tool::TimeTicks(oneDay, 3, 9)),
               (std::vector<std::string>{"0 0", "1 1", "2 2"}));
-    EXPECT_EQ(Labels(tool::TimeTicks({"2025-02-30", "2025-03-01"}, 2, 9)),
-              (std::vector<std::string>{"0 0", "1 1"}));
 }
 
 // Points a column, and whether each is joined to the one before.

@@ -25,8 +25,6 @@ BarData SmallBars() {
     BarData bars;
     bars.source = "small.csv";
     bars.barCount = 5;
-    bars.labels.push_back(
-        {"Date", {"2025-01-02", "2025-01-03", "2025-01-06", "2025-01-07", "2025-01-08"}});
     bars.columns.push_back({"Open", {1, 2, 3, 4, 5}});
     bars.columns.push_back({"Close", {1, 2, E, 4, 5.5f}});
     return bars;
@@ -38,7 +36,7 @@ class Expressions : public testing_support::LoadedPlugin {
                                           const std::vector<std::string>& texts) {
         Evaluator evaluator(plugin(), bars);
         for (const std::string& text : texts) {
-            evaluator.Add(text);
+            evaluator.Add(tool::ParseExpression(text));
         }
         return evaluator.Run();
     }
@@ -140,8 +138,8 @@ TEST_F(Expressions, EveryExpressionIsCheckedBeforeTheFirstCall) {
     // The first expression alone would run; the second is refused while being added.
     const BarData bars = SmallBars();
     Evaluator evaluator(plugin(), bars);
-    evaluator.Add("ExampleMA(Close, 2)");
-    EXPECT_THROW(evaluator.Add("ExampleMA(Close, x2)"), tool::InputError);
+    evaluator.Add(tool::ParseExpression("ExampleMA(Close, 2)"));
+    EXPECT_THROW(evaluator.Add(tool::ParseExpression("ExampleMA(Close, x2)")), tool::InputError);
 }
 
 // Where a number argument gets an array, the routine is called once per bar: the same bits as a

@@ -100,6 +100,7 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
     Chart chart{"tessaryn-host demo: " + BarRange(bars),
                 "synthetic daily bars, a random walk (generated, not market data)",
                 bars.Labels(),
+                bars.times,
                 {{}}};
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
@@ -132,7 +133,7 @@ int RunDemo() {
     for (int32_t i = 0; i < plugin->TableCount(); ++i) {
         const FunctionEntry& entry = plugin->Table()[i];
         if (const char* text = DemoCall(entry)) {
-            evaluator.Add(text);
+            evaluator.Add(ParseExpression(text));
         } else {
             std::cout << "  " << entry.name << ": not evaluated, the demo has no call for it\n";
         }

@@ -76,8 +76,7 @@ int Evaluator::Result(const std::string& name, size_t count) const {
     return -1;
 }
 
-void Evaluator::Add(const std::string& text) {
-    Expression expression = ParseExpression(text);
+void Evaluator::Add(Expression expression) {
     const std::string& name = expression.resultName;
     if (!name.empty() && Column(name) != nullptr) {
         Fail(expression, 0, name + " is a column of " + bars_.source + " already");

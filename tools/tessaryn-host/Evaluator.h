@@ -26,10 +26,10 @@ class Evaluator {
     // Both must outlive the evaluator.
     Evaluator(const standin::Plugin& plugin, const BarData& bars);
 
-    // Parses an expression and checks it against the function table, the columns and the
-    // names of the expressions added before it. Throws InputError naming the character; the
-    // plug-in is not reached.
-    void Add(const std::string& text);
+    // Checks a parsed expression against the function table, the columns and the names of the
+    // expressions added before it. Throws InputError naming the character; the plug-in is not
+    // reached.
+    void Add(Expression expression);
 
     // Evaluates the added expressions in order. A number argument given an array calls the
     // routine once per bar with that bar's element. Throws InputError when a call's result turns

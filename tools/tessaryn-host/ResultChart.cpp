@@ -30,7 +30,7 @@ bool Near(const ValueExtent& panel, const ValueExtent& values) {
 std::string BarRange(const BarData& bars) {
     const std::string count =
         std::to_string(bars.barCount) + (bars.barCount == 1 ? " bar" : " bars");
-    if (bars.barCount == 0 || bars.labels.empty()) {
+    if (bars.barCount == 0 || bars.labelKind == LabelKind::BarNumber) {
         return count;
     }
     return bars.Label(0) + " to " + bars.Label(bars.barCount - 1) + ", " + count;
@@ -41,6 +41,7 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
     Chart chart{bars.source + ": " + BarRange(bars),
                 "tessaryn-host run, plug-in " + pluginPath,
                 bars.Labels(),
+                bars.times,
                 {{}}};
     std::vector<ValueExtent> extents{{INFINITY, -INFINITY}};
     const NumericColumn* price = bars.Close();

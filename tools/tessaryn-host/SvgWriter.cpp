@@ -82,7 +82,7 @@ class SvgChart {
         }
         lastBar_ = bars > 1 ? static_cast<double>(bars - 1) : 1.0;
         ticks_ =
-            TimeTicks(chart.barLabels, bars, static_cast<size_t>(kPlotWidth / kTimeLabelSpacing));
+            TimeTicks(chart.barTimes, bars, static_cast<size_t>(kPlotWidth / kTimeLabelSpacing));
     }
 
     void Write() {

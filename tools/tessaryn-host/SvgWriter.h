@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,8 +41,11 @@ struct ChartPanel {
 struct Chart {
     std::string title;
     std::string subtitle;
-    // One label per bar; when they are dates the time axis is marked at calendar boundaries.
+    // One label per bar, shown where the pointer is on a page.
     std::vector<std::string> barLabels;
+    // One time per bar, seconds since 1970-01-01 UTC, oldest first; empty when the bars have no
+    // dates. With them the time axis is marked at calendar boundaries, else at bar numbers.
+    std::vector<int64_t> barTimes;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
 };

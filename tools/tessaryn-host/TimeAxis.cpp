@@ -2,10 +2,8 @@
 
 #include <date/date.h>
 
-#include <charconv>
+#include <chrono>
 #include <cstdio>
-#include <optional>
-#include <string_view>
 
 #include "AxisNumbers.h"
 
@@ -22,34 +20,11 @@ struct Day {
     int day;
 };
 
-// The whole of text as a decimal number, or -1.
-int Digits(std::string_view text) {
-    int value = -1;
-    const std::from_chars_result result =
-        std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : -1;
-}
-
-// The date at the start of each label, YYYY-MM-DD; nothing when any label has none.
-std::optional<std::vector<Day>> LeadingDates(const std::vector<std::string>& labels) {
-    std::vector<Day> days;
-    for (const std::string& label : labels) {
-        const std::string_view text(label);
-        if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-            (text.size() > 10 && text[10] != ' ' && text[10] != 'T')) {
-            return std::nullopt;
-        }
-        const Day day{Digits(text.substr(0, 4)), Digits(text.substr(5, 2)),
-                      Digits(text.substr(8, 2))};
-        const date::year_month_day ymd{date::year(day.year),
-                                       date::month(static_cast<unsigned>(day.month)),
-                                       date::day(static_cast<unsigned>(day.day))};
-        if (day.year < 0 || day.month < 0 || day.day < 0 || !ymd.ok()) {
-            return std::nullopt;
-        }
-        days.push_back(day);
-    }
-    return days;
+Day DayOf(int64_t time) {
+    const date::sys_seconds seconds{std::chrono::seconds(time)};
+    const date::year_month_day ymd(date::floor<date::days>(seconds));
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 // A calendar period: the number that changes from one period to the next, and its label.
@@ -129,14 +104,15 @@ std::vector<TimeTick> BarNumberTicks(size_t barCount, size_t most) {
 
 }  // namespace
 
-std::vector<TimeTick> TimeTicks(const std::vector<std::string>& barLabels, size_t barCount,
-                                size_t most) {
-    if (barLabels.size() == barCount && barCount > 1) {
-        if (const std::optional<std::vector<Day>> days = LeadingDates(barLabels)) {
-            std::vector<TimeTick> ticks = CalendarTicks(*days, most);
-            if (!ticks.empty()) {
-                return ticks;
-            }
+std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, size_t most) {
+    if (times.size() == barCount && barCount > 1) {
+        std::vector<Day> days;
+        for (int64_t time : times) {
+            days.push_back(DayOf(time));
+        }
+        std::vector<TimeTick> ticks = CalendarTicks(days, most);
+        if (!ticks.empty()) {
+            return ticks;
         }
     }
     return BarNumberTicks(barCount, most);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,10 @@ struct TimeTick {
     std::string label;
 };
 
-// At most `most` marks for the bars. When every label begins with a date (YYYY-MM-DD), they
-// stand at the first bar of each new day, month, quarter or year, the finest of those (or of
-// years taken 2, 5, 10, ... at a time) that gives no more than `most`; otherwise they stand at
-// round bar numbers.
-std::vector<TimeTick> TimeTicks(const std::vector<std::string>& barLabels, size_t barCount,
-                                size_t most);
+// At most `most` marks for the bars. When the bars have times (seconds since 1970-01-01 UTC,
+// one per bar) the marks stand at the first bar of each new day, month, quarter or year, the
+// finest of those (or of years taken 2, 5, 10, ... at a time) that gives no more than `most`;
+// otherwise, or when all bars fall on one day, at round bar numbers.
+std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, size_t most);
 
 }  // namespace tool
