@@ -10,8 +10,13 @@
 #   FILE, FILE_TEXTS a file it must write, and texts that file must contain
 #   ABSENT           files in WORKDIR it must not leave behind, as a list
 #   SVG              a file it must write: well-formed (XMLLINT --noout), one path per legend
-#                    entry that has values, and containing the texts of SVG_TEXTS
+#                    entry that has values, containing the texts of SVG_TEXTS, and one that
+#                    RSVG_CONVERT renders to a PNG
 #   SVG_PATHS        the exact number of paths, when given
+#   SVG_MAX_BYTES    the most bytes the SVG may hold, when given
+#   HTML             a page it must write, loaded in headless CHROMIUM: not one console message,
+#                    and the charting library must have drawn it, with the texts of HTML_TEXTS
+#                    in the page as drawn
 function(split_list out text)
   string(REPLACE "|" ";" items "${text}")
   set(${out} "${items}" PARENT_SCOPE)
@@ -96,4 +101,53 @@ if(SVG)
     message(FATAL_ERROR "${pathCount} paths, not ${SVG_PATHS}")
   endif()
   require_texts(${SVG} "${content}" "${SVG_TEXTS}")
+  file(SIZE "${svg}" bytes)
+  if(DEFINED SVG_MAX_BYTES AND bytes GREATER SVG_MAX_BYTES)
+    message(FATAL_ERROR "${SVG} holds ${bytes} bytes, more than ${SVG_MAX_BYTES}")
+  endif()
+  if(NOT RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert (librsvg2-bin) is needed to render ${SVG}")
+  endif()
+  execute_process(COMMAND ${RSVG_CONVERT} --format=png --output=${svg}.png "${svg}"
+    RESULT_VARIABLE rendered ERROR_VARIABLE why)
+  if(NOT rendered EQUAL 0 OR NOT EXISTS "${svg}.png")
+    message(FATAL_ERROR "rsvg-convert cannot render ${SVG}:\n${why}")
+  endif()
+endif()
+
+if(HTML)
+  set(page "${WORKDIR}/${HTML}")
+  if(NOT EXISTS "${page}")
+    message(FATAL_ERROR "${HTML} was not written")
+  endif()
+  if(NOT CHROMIUM)
+    message(FATAL_ERROR "chromium is needed to load ${HTML}")
+  endif()
+  # A fresh profile each time; the sandbox cannot start as root.
+  set(profile "${WORKDIR}/chromium-profile")
+  file(MAKE_DIRECTORY "${profile}")
+  set(flags --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+            --disable-component-update --disable-sync --user-data-dir=${profile}
+            --enable-logging=stderr --v=0 --virtual-time-budget=10000)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE euid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(euid STREQUAL "0")
+    list(APPEND flags --no-sandbox)
+  endif()
+  execute_process(COMMAND ${CHROMIUM} ${flags} --dump-dom "file://${page}"
+    TIMEOUT 120 RESULT_VARIABLE loaded OUTPUT_VARIABLE dom ERROR_VARIABLE log)
+  if(NOT loaded EQUAL 0)
+    message(FATAL_ERROR "chromium failed on ${HTML} (${loaded}):\n${log}")
+  endif()
+  # The page writes nothing to the console: any message, an error above all, fails.
+  string(REGEX MATCHALL "[^\n]*:CONSOLE[^\n]*" console "${log}")
+  if(console)
+    string(REPLACE ";" "\n" console "${console}")
+    message(FATAL_ERROR "${HTML} wrote to the console:\n${console}")
+  endif()
+  # Axis labels and legends exist only once the library has drawn the graphs from the data.
+  string(REGEX MATCHALL "dygraph-axis-label-x\"" xLabels "${dom}")
+  if(NOT xLabels)
+    message(FATAL_ERROR "${HTML} drew no chart; the page as loaded:\n${dom}")
+  endif()
+  require_texts("${HTML} as drawn" "${dom}" "${HTML_TEXTS}")
 endif()

@@ -9,6 +9,8 @@
 
 #include "AxisNumbers.h"
 #include "ColumnReduction.h"
+#include "HtmlWriter.h"
+#include "InputError.h"
 #include "TimeAxis.h"
 #include "XmlText.h"
 
@@ -174,6 +176,17 @@ TEST(XmlText, ReplacesWhatXmlCannotHoldAndEscapesMarkup) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tool::EscapeXml(c.text), c.escaped) << c.text;
+    }
+}
+
+TEST(HtmlWriter, AMissingChartingLibraryIsNamedWithItsPackage) {
+    try {
+        tool::ReadChartingLibrary("/nonexistent");
+        ADD_FAILURE() << "no library, yet no error";
+    } catch (const tool::InputError& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot read /nonexistent/dygraph.min.js: --html needs the charting "
+                     "library dygraphs (Debian package libjs-dygraphs)");
     }
 }
 
