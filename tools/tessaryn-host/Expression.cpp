@@ -115,25 +115,21 @@ class Parser {
         return node;
     }
 
-    ExpressionNode Sum() {
-        ExpressionNode left = Product();
-        for (char op = Peek(); op == '+' || op == '-'; op = Peek()) {
+    // One level of operators, left to right, over operands of the next level.
+    ExpressionNode LeftToRight(std::string_view operators, ExpressionNode (Parser::*operand)()) {
+        ExpressionNode left = (this->*operand)();
+        for (char op = Peek(); op != '\0' && operators.find(op) != std::string_view::npos;
+             op = Peek()) {
             const size_t at = position_;
             Accept(op);
-            left = Binary(op, at, std::move(left), Product());
+            left = Binary(op, at, std::move(left), (this->*operand)());
         }
         return left;
     }
 
-    ExpressionNode Product() {
-        ExpressionNode left = Unary();
-        for (char op = Peek(); op == '*' || op == '/'; op = Peek()) {
-            const size_t at = position_;
-            Accept(op);
-            left = Binary(op, at, std::move(left), Unary());
-        }
-        return left;
-    }
+    ExpressionNode Sum() { return LeftToRight("+-", &Parser::Product); }
+
+    ExpressionNode Product() { return LeftToRight("*/", &Parser::Unary); }
 
     ExpressionNode Unary() {
         const size_t at = position_;
