@@ -52,6 +52,8 @@ struct BarData {
     // The label of one bar: its date (2025-01-02), date and time (2025-01-02 09:30:00), or
     // number from 0.
     std::string Label(int32_t bar) const;
+    // Appends the label of one bar to `text`.
+    void AppendLabel(std::string& text, int32_t bar) const;
     // Label of every bar, in order.
     std::vector<std::string> Labels() const;
 };

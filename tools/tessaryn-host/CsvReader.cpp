@@ -90,8 +90,9 @@ struct Layout {
     std::vector<std::optional<size_t>> columnOf;
 };
 
-Layout ReadHeader(const std::vector<std::string>& header, size_t count, BarData& bars,
+Layout ReadHeader(const std::vector<std::string_view>& header, BarData& bars,
                   const std::string& place) {
+    const size_t count = header.size();
     Layout layout;
     layout.fieldCount = count;
     std::vector<std::string> names;
@@ -165,14 +166,14 @@ BarData ReadCsv(const CsvSource& source) {
     }
     const std::string headerPlace = bars.source + ":" + std::to_string(lines.Number()) + ": ";
     const char delimiter = source.delimiter != 0 ? source.delimiter : DetectDelimiter(line);
-    std::vector<std::string> fields;
-    size_t count = 0;
+    std::vector<std::string_view> fields;
+    QuotedFields quoted;
     try {
-        count = SplitFields(line, delimiter, fields);
+        SplitFields(line, delimiter, fields, quoted);
     } catch (const InputError& error) {
         throw InputError(headerPlace + error.what());
     }
-    const Layout layout = ReadHeader(fields, count, bars, headerPlace);
+    const Layout layout = ReadHeader(fields, bars, headerPlace);
     const bool decimalComma = delimiter == ';';
 
     BarTimes times(source.dateFormat);
@@ -185,13 +186,13 @@ BarData ReadCsv(const CsvSource& source) {
             return bars.source + ":" + std::to_string(lines.Number()) + ": ";
         };
         try {
-            count = SplitFields(line, delimiter, fields);
+            SplitFields(line, delimiter, fields, quoted);
         } catch (const InputError& error) {
             throw InputError(place() + error.what());
         }
-        if (count != layout.fieldCount) {
-            throw InputError(place() + std::to_string(count) + " fields, but the header has " +
-                             std::to_string(layout.fieldCount));
+        if (fields.size() != layout.fieldCount) {
+            throw InputError(place() + std::to_string(fields.size()) +
+                             " fields, but the header has " + std::to_string(layout.fieldCount));
         }
         if (bars.barCount == std::numeric_limits<int32_t>::max()) {
             throw InputError(place() + "more bars than a host array can hold");
@@ -209,7 +210,7 @@ BarData ReadCsv(const CsvSource& source) {
                                  " (" + bars.labelName + "): " + error.what());
             }
         }
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < fields.size(); ++k) {
             if (!layout.columnOf[k]) {
                 continue;
             }

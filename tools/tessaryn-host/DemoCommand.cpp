@@ -118,7 +118,7 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
 }
 
 int RunDemo() {
-    const auto plugin = std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
+    const auto plugin = std::make_unique<standin::Plugin>(DefaultPlugin());
     RequireWellFormed(*plugin);
     WritePluginReport(std::cout, *plugin);
 

@@ -49,11 +49,7 @@ float Negate(float a) {
 }  // namespace
 
 Evaluator::Evaluator(const standin::Plugin& plugin, const BarData& bars)
-    : plugin_(plugin), bars_(bars), barIndex_(static_cast<size_t>(bars.barCount)) {
-    for (size_t i = 0; i < barIndex_.size(); ++i) {
-        barIndex_[i] = static_cast<float>(i);
-    }
-}
+    : plugin_(plugin), bars_(bars) {}
 
 void Evaluator::Fail(const Expression& expression, size_t position, const std::string& what) const {
     throw InputError("expression \"" + expression.text + "\", character " +
@@ -64,7 +60,16 @@ const std::vector<float>* Evaluator::Column(const std::string& name) const {
     if (const NumericColumn* column = bars_.Find(name)) {
         return &column->values;
     }
-    return standin::SameNameIgnoringCase(name, "BarIndex") ? &barIndex_ : nullptr;
+    if (!standin::SameNameIgnoringCase(name, "BarIndex")) {
+        return nullptr;
+    }
+    if (barIndex_.empty()) {
+        barIndex_.resize(static_cast<size_t>(bars_.barCount));
+        for (size_t i = 0; i < barIndex_.size(); ++i) {
+            barIndex_[i] = static_cast<float>(i);
+        }
+    }
+    return &barIndex_;
 }
 
 int Evaluator::Result(const std::string& name, size_t count) const {

@@ -72,16 +72,21 @@ std::string JsonString(const std::string& text) {
 
 // A series as one value per bar, null where it has none. Markers stand at the nearest bar.
 std::string JsonValues(const ChartSeries& series, size_t barCount) {
-    std::vector<std::string> values(barCount, "null");
+    std::vector<float> values(barCount, NAN);
     for (const ChartPoint& p : series.points) {
         const double bar = std::round(p.x);
         if (std::isfinite(p.y) && bar >= 0 && bar < static_cast<double>(barCount)) {
-            values[static_cast<size_t>(bar)] = FormatFloat(static_cast<float>(p.y));
+            values[static_cast<size_t>(bar)] = static_cast<float>(p.y);
         }
     }
     std::string json = "[";
     for (size_t i = 0; i < values.size(); ++i) {
-        json += (i == 0 ? "" : ",") + values[i];
+        json += i == 0 ? "" : ",";
+        if (std::isnan(values[i])) {
+            json += "null";
+        } else {
+            AppendValue(json, values[i], "null");
+        }
     }
     return json + "]";
 }
