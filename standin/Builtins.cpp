@@ -1,8 +1,8 @@
-#include "Builtins.h"
+#include "standin/Builtins.h"
 
 #include <cstring>
 
-#include "CallScope.h"
+#include "standin/CallScope.h"
 
 namespace standin {
 

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/EntryPoints.h"
+#include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
-#include "plugin/Export.h"
-#include "plugin/PluginRecords.h"
 
 #if defined(FIXTURE_MALFORMED_RECORD)
 constexpr int32_t kRecordLength = 100;

@@ -7,8 +7,8 @@
 #include "DemoBars.h"
 #include "Evaluator.h"
 #include "InputError.h"
-#include "support/Bits.h"
-#include "support/LoadedPlugin.h"
+#include "testing_support/Bits.h"
+#include "testing_support/LoadedPlugin.h"
 
 namespace {
 

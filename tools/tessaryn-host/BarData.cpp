@@ -4,7 +4,7 @@
 
 #include <date/date.h>
 
-#include "Names.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "Names.h"
 #include "NumberText.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "HostError.h"
+#include "standin/HostError.h"
 
 namespace tool {
 

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 namespace tool {
 

@@ -12,7 +12,7 @@
 #include "CsvFields.h"
 #include "InputError.h"
 #include "MessageText.h"
-#include "Names.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 
 #include <date/date.h>
 
-#include "SplitMix64.h"
+#include "support/SplitMix64.h"
 
 namespace tool {
 
@@ -48,7 +48,7 @@ BarData DemoBars(int count) {
     std::vector<float>& close = bars.columns[3].values;
     std::vector<float>& volume = bars.columns[4].values;
 
-    standin::SplitMix64 random(20250102);
+    support::SplitMix64 random(20250102);
     WeekdayCalendar calendar;
     double previous = 100.0;
     for (int bar = 0; bar < count; ++bar) {

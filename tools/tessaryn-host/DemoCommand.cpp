@@ -6,7 +6,6 @@
 #include "Commands.h"
 #include "DemoBars.h"
 #include "Evaluator.h"
-#include "Names.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
@@ -14,6 +13,7 @@
 #include "SvgWriter.h"
 #include "TableWriter.h"
 #include "host/FormulaValue.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -1,8 +1,8 @@
 #include "Evaluator.h"
 
 #include "InputError.h"
-#include "Names.h"
 #include "host/FormulaValue.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -7,9 +7,9 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands.h"
-#include "HostError.h"
 #include "InputError.h"
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
+#include "standin/HostError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace testing_support {
+namespace support {
 
 // `size` bytes that end exactly where an inaccessible page begins, so that reading or writing
 // one byte past the end faults at once instead of going unnoticed.
@@ -25,4 +25,4 @@ class GuardedBuffer {
     void* data_;
 };
 
-}  // namespace testing_support
+}  // namespace support

@@ -1,4 +1,4 @@
-#include "GuardedBuffer.h"
+#include "support/GuardedBuffer.h"
 
 #include <cstdint>
 #include <new>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace testing_support {
+namespace support {
 
 namespace {
 
@@ -56,4 +56,4 @@ GuardedBuffer::~GuardedBuffer() {
 #endif
 }
 
-}  // namespace testing_support
+}  // namespace support
