@@ -173,18 +173,19 @@ class SvgChart {
         out_ << "<rect x=\"" << kLeft << "\" y=\"" << top << "\" width=\"" << kPlotWidth
              << "\" height=\"" << height << "\" fill=\"none\" stroke=\"#999999\"/>\n"
              << "<clipPath id=\"panel" << index << "\"><rect x=\"" << kLeft << "\" y=\"" << top
-             << "\" width=\"" << kPlotWidth << "\" height=\"" << height << "\"/></clipPath>\n"
-             << "<g clip-path=\"url(#panel" << index << ")\">\n";
-        // Lines stay within the frame; markers may stand out over it.
-        for (const bool markers : {false, true}) {
+             << "\" width=\"" << kPlotWidth << "\" height=\"" << height << "\"/></clipPath>\n";
+        // Lines stay within the frame; markers, drawn after them, may stand out over it.
+        const auto writeSeries = [&](ChartSeries::Style style) {
             for (size_t k = 0; k < panel.series.size(); ++k) {
-                const bool isMarkers = panel.series[k].style == ChartSeries::Style::Markers;
-                if (legend[k].drawn && isMarkers == markers) {
+                if (legend[k].drawn && panel.series[k].style == style) {
                     WritePath(panel.series[k], legend[k].colour, y);
                 }
             }
-            out_ << (markers ? "" : "</g>\n");
-        }
+        };
+        out_ << "<g clip-path=\"url(#panel" << index << ")\">\n";
+        writeSeries(ChartSeries::Style::Line);
+        out_ << "</g>\n";
+        writeSeries(ChartSeries::Style::Markers);
     }
 
     template <typename Y>
