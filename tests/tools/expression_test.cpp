@@ -102,6 +102,7 @@ TEST_F(Expressions, ValuesAndMessages) {
         {{"m * 2", "m = Close"}, "character 1: unknown column m"},
         {{"m = 1", "M = 2"}, "character 1: M names an earlier result already"},
         {{"close = Open"}, "character 1: close is a column of small.csv already"},
+        {{"inf = 2"}, "character 1: inf is a number and cannot name a result"},
     };
     const BarData bars = SmallBars();
     for (const Case& c : cases) {

@@ -52,8 +52,7 @@ Evaluator::Evaluator(const standin::Plugin& plugin, const BarData& bars)
     : plugin_(plugin), bars_(bars) {}
 
 void Evaluator::Fail(const Expression& expression, size_t position, const std::string& what) const {
-    throw InputError("expression \"" + expression.text + "\", character " +
-                     std::to_string(position + 1) + ": " + what);
+    throw ExpressionError(expression.text, position, what);
 }
 
 const std::vector<float>* Evaluator::Column(const std::string& name) const {

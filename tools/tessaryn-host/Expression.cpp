@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "InputError.h"
 #include "NumberText.h"
 
 namespace tool {
@@ -38,6 +37,10 @@ class Parser {
         if (At(IsNameStart)) {
             const std::string name = Name();
             if (Peek() == '=') {
+                if (ParseFloat(name)) {
+                    position_ = start;
+                    Fail(name + " is a number and cannot name a result");
+                }
                 ++position_;
                 SkipSpace();
                 expression.resultName = name;
@@ -54,8 +57,7 @@ class Parser {
 
   private:
     [[noreturn]] void Fail(const std::string& what) const {
-        throw InputError("expression \"" + std::string(text_) + "\", character " +
-                         std::to_string(position_ + 1) + ": " + what);
+        throw ExpressionError(text_, position_, what);
     }
 
     char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
@@ -221,6 +223,11 @@ class Parser {
 
 Expression ParseExpression(std::string_view text) {
     return Parser(text).Parse();
+}
+
+InputError ExpressionError(std::string_view text, size_t position, const std::string& what) {
+    return InputError("expression \"" + std::string(text) + "\", character " +
+                      std::to_string(position + 1) + ": " + what);
 }
 
 }  // namespace tool

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "InputError.h"
+
 namespace tool {
 
 // One node of a parsed expression. `position` is the character (from 0) where the node's text
@@ -36,5 +38,8 @@ struct Expression {
 
 // Throws InputError naming the character (from 1) and what was expected there.
 Expression ParseExpression(std::string_view text);
+
+// The error for what is wrong at a character (from 0) of an expression's text.
+InputError ExpressionError(std::string_view text, size_t position, const std::string& what);
 
 }  // namespace tool
