@@ -44,7 +44,7 @@ bool ReadIsoDate(std::string_view text, int64_t& time) {
     unsigned m = 0;
     unsigned d = 0;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, y) ||
-        !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d)) {
+        !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d) || y < 1000) {
         return false;
     }
     const date::year_month_day day{date::year(static_cast<int>(y)), date::month(m), date::day(d)};
@@ -90,6 +90,11 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, int64_t& 
     date::sys_seconds read;
     stream_ >> date::parse(candidate.format, read);
     if (stream_.fail() || stream_.peek() != std::istringstream::traits_type::eof()) {
+        return false;
+    }
+    // %Y reads a two-digit year as the year 25; a found form must not take 01/02/25 for a date
+    // two thousand years ago, so such dates need --date-format (with %y).
+    if (!given_ && date::year_month_day(date::floor<date::days>(read)).year() < date::year(1000)) {
         return false;
     }
     time = read.time_since_epoch().count();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -42,11 +43,12 @@ std::string ColumnText(size_t index, const std::string& name) {
     return "column " + std::to_string(index + 1) + " (" + name + ")";
 }
 
-// Reads lines from a file or standard input, one at a time into the same storage, without the
-// line end (LF or CRLF) and, on the first line, without a UTF-8 byte order mark.
+// Reads lines from a file or standard input in large blocks, one at a time as views into the
+// block, without the line end (LF or CRLF) and, on the first line, without a UTF-8 byte order
+// mark. A line longer than the block grows it.
 class LineSource {
   public:
-    explicit LineSource(const std::string& path) : path_(path) {
+    explicit LineSource(const std::string& path) : path_(path), buffer_(1 << 20) {
         if (path != "-") {
             file_.open(path, std::ios::binary);
             if (!file_) {
@@ -55,20 +57,29 @@ class LineSource {
         }
     }
 
-    bool Next(std::string& line) {
-        std::istream& in = path_ == "-" ? std::cin : file_;
-        if (!std::getline(in, line)) {
-            if (in.bad()) {
-                throw InputError("cannot read " + path_ + ": it is not a readable file");
+    bool Next(std::string_view& line) {
+        const char* found = nullptr;
+        while ((found = static_cast<const char*>(
+                    std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) == nullptr) {
+            if (atEnd_) {
+                if (begin_ == end_) {
+                    return false;
+                }
+                // The last line lacks its line end.
+                found = buffer_.data() + end_;
+                break;
             }
-            return false;
+            Refill();
         }
+        line = std::string_view(buffer_.data() + begin_,
+                                static_cast<size_t>(found - (buffer_.data() + begin_)));
+        begin_ = std::min(end_, static_cast<size_t>(found - buffer_.data()) + 1);
         ++number_;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        if (number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            line.erase(0, 3);
+        if (number_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
         }
         return true;
     }
@@ -76,8 +87,29 @@ class LineSource {
     size_t Number() const { return number_; }
 
   private:
+    // Moves the unread rest to the front, growing the block when the rest fills it, and reads on.
+    void Refill() {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (end_ == buffer_.size()) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        std::istream& in = path_ == "-" ? std::cin : file_;
+        in.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+        end_ += static_cast<size_t>(in.gcount());
+        if (in.bad()) {
+            throw InputError("cannot read " + path_ + ": it is not a readable file");
+        }
+        atEnd_ = in.eof();
+    }
+
     std::string path_;
     std::ifstream file_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool atEnd_ = false;
     size_t number_ = 0;
 };
 
@@ -156,7 +188,7 @@ BarData ReadCsv(const CsvSource& source) {
     BarData bars;
     bars.source = source.path == "-" ? "standard input" : source.path;
     LineSource lines(source.path);
-    std::string line;
+    std::string_view line;
     bool found = false;
     while (!found && lines.Next(line)) {
         found = !Trim(line).empty() && line.front() != '#';

@@ -24,6 +24,8 @@ namespace {
 // What the command line asks of run.
 struct RunOptions {
     CsvSource data;
+    // As written: one of , ; tab |, or empty.
+    std::string delimiter;
     std::string pluginPath;
     std::string svgPath;
     std::string htmlPath;
@@ -88,7 +90,11 @@ int Run(const RunOptions& options) {
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
     }
-    BarData bars = ReadCsv(options.data);
+    CsvSource source = options.data;
+    if (!options.delimiter.empty()) {
+        source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
+    }
+    BarData bars = ReadCsv(source);
     if (!options.closeName.empty()) {
         bars.closeName = options.closeName;
         if (bars.Close() == nullptr) {
@@ -202,12 +208,10 @@ Command AddRunCommand(CLI::App& tool) {
                      "what becomes of missing values in the columns the expressions read")
         ->transform(CLI::CheckedTransformer(policies))
         ->default_str("error");
-    const std::map<std::string, char> delimiters = {
-        {",", ','}, {";", ';'}, {"tab", '\t'}, {"\t", '\t'}, {"|", '|'}};
     command
-        ->add_option("--delimiter", options->data.delimiter,
-                     "the field separator, when not the header's: , ; tab or |")
-        ->transform(CLI::CheckedTransformer(delimiters));
+        ->add_option("--delimiter", options->delimiter,
+                     "the field separator, when not the one the header uses most: , ; tab or |")
+        ->check(CLI::IsMember({",", ";", "tab", "|"}));
     command->add_option("--date-format", options->data.dateFormat,
                         "the dates' form, strftime-style, such as %d/%m/%Y");
     command
