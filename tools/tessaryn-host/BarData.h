@@ -17,6 +17,9 @@ struct NumericColumn {
 
 // Where a column of a file lacks values: how many cells, and the lines of the first few.
 struct MissingCells {
+    // How many lines a column keeps, and a message lists.
+    static constexpr size_t kLinesKept = 3;
+
     // The column's number in the file, from 1.
     size_t fileColumn = 0;
     size_t count = 0;

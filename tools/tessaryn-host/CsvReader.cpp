@@ -19,9 +19,6 @@ namespace tool {
 
 namespace {
 
-// The lines of missing cells that a message lists.
-constexpr size_t kMissingLinesKept = 3;
-
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -254,7 +251,7 @@ BarData ReadCsv(const CsvSource& source) {
                     continue;
                 case CellNumber::Kind::Missing: {
                     MissingCells& missing = bars.missing[index];
-                    if (missing.firstLines.size() < kMissingLinesKept) {
+                    if (missing.firstLines.size() < MissingCells::kLinesKept) {
                         missing.firstLines.push_back(lines.Number());
                     }
                     ++missing.count;

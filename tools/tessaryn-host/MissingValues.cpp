@@ -29,7 +29,7 @@ void Refuse(const BarData& bars, const std::vector<const NumericColumn*>& used) 
         }
         total += missing.count;
         for (size_t line : missing.firstLines) {
-            if (listed++ < 3) {
+            if (listed++ < MissingCells::kLinesKept) {
                 first += "\n  " + bars.source + ":" + std::to_string(line) + ": column " +
                          std::to_string(missing.fileColumn) + " (" + bars.columns[k].name + ")";
             }

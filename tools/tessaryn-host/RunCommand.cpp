@@ -71,21 +71,20 @@ std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& exp
     return used;
 }
 
-std::vector<std::unique_ptr<PendingFile>> OutputFiles(const RunOptions& options) {
-    std::vector<std::unique_ptr<PendingFile>> files;
-    for (const std::string* path : {&options.svgPath, &options.htmlPath, &options.numbersPath}) {
-        files.push_back(path->empty() ? nullptr
-                                      : std::make_unique<PendingFile>(
-                                            *path, std::vector<std::string>{options.data.path}));
-    }
-    return files;
+// An output file the options ask for, made (and so checked) at once; null when not asked for.
+std::unique_ptr<PendingFile> Output(const std::string& path, const RunOptions& options) {
+    return path.empty()
+               ? nullptr
+               : std::make_unique<PendingFile>(path, std::vector<std::string>{options.data.path});
 }
 
 int Run(const RunOptions& options) {
     // Nothing is read or called until every output is known to be writable.
-    const std::vector<std::unique_ptr<PendingFile>> outputs = OutputFiles(options);
+    const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
+    const std::unique_ptr<PendingFile> html = Output(options.htmlPath, options);
+    const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
     const std::optional<ChartingLibrary> library =
-        options.htmlPath.empty() ? std::nullopt : std::optional(ReadChartingLibrary());
+        html == nullptr ? std::nullopt : std::optional(ReadChartingLibrary());
     std::vector<Expression> expressions;
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
@@ -128,17 +127,17 @@ int Run(const RunOptions& options) {
             numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
         }
     }
-    if (outputs[0] != nullptr || outputs[1] != nullptr) {
+    if (svg != nullptr || html != nullptr) {
         const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
-        if (outputs[0] != nullptr) {
-            outputs[0]->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+        if (svg != nullptr) {
+            svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
         }
-        if (outputs[1] != nullptr) {
-            outputs[1]->Commit([&](std::ostream& out) { WriteHtml(out, chart, *library); });
+        if (html != nullptr) {
+            html->Commit([&](std::ostream& out) { WriteHtml(out, chart, *library); });
         }
     }
-    if (outputs[2] != nullptr) {
-        outputs[2]->Commit([&](std::ostream& out) { out << numbers; });
+    if (numbersFile != nullptr) {
+        numbersFile->Commit([&](std::ostream& out) { out << numbers; });
     } else {
         std::cerr << numbers;
     }
