@@ -16,15 +16,6 @@ std::string FunctionNames(const standin::Plugin& plugin) {
     return names;
 }
 
-std::string Plural(int count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-std::string Signature(const FunctionEntry& entry) {
-    return std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") + " then " +
-           Plural(entry.numberArgCount, "number");
-}
-
 // One element of an operation in single precision; an empty operand gives an empty result.
 float Apply(char op, float a, float b) {
     if (a == EMPTY_VALUE || b == EMPTY_VALUE) {
@@ -138,14 +129,15 @@ Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionN
     }
     const size_t arrays = entry->arrayArgCount;
     if (node.children.size() != arrays + entry->numberArgCount) {
-        Fail(expression, node.position, Signature(*entry));
+        Fail(expression, node.position, standin::Plugin::Signature(*entry));
     }
     bool perBar = false;
     for (size_t i = 0; i < node.children.size(); ++i) {
         const Kind kind = Check(expression, node.children[i]);
         if (i < arrays && kind == Kind::Number) {
             Fail(expression, node.children[i].position,
-                 Signature(*entry) + "; argument " + std::to_string(i + 1) + " is a number");
+                 standin::Plugin::Signature(*entry) + "; argument " + std::to_string(i + 1) +
+                     " is a number");
         }
         perBar = perBar || (i >= arrays && kind == Kind::Array);
     }
@@ -217,7 +209,8 @@ Evaluator::Value Evaluator::Call(const Expression& expression, const ExpressionN
         args.push_back(Evaluate(expression, node.children[i], earlier));
         if (i < entry.arrayArgCount && !args.back().isArray) {
             Fail(expression, node.children[i].position,
-                 Signature(entry) + "; argument " + std::to_string(i + 1) + " gave a number");
+                 standin::Plugin::Signature(entry) + "; argument " + std::to_string(i + 1) +
+                     " gave a number");
         }
         perBar = perBar || (i >= entry.arrayArgCount && args.back().isArray);
     }
