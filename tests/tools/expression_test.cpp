@@ -51,6 +51,14 @@ class Expressions : public testing_support::LoadedPlugin {
     }
 };
 
+std::string Repeat(const std::string& text, size_t count) {
+    std::string repeated;
+    for (size_t i = 0; i < count; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 // What the last of a run's expressions must give: its bars, its number, or the message that
 // refuses the run.
 using Expected = std::variant<std::vector<float>, float, std::string>;
@@ -103,6 +111,14 @@ TEST_F(Expressions, ValuesAndMessages) {
         {{"m = 1", "M = 2"}, "character 1: M names an earlier result already"},
         {{"close = Open"}, "character 1: close is a column of small.csv already"},
         {{"inf = 2"}, "character 1: inf is a number and cannot name a result"},
+        // Nesting is bounded, so that nothing runs out of stack: parentheses, minus signs,
+        // calls, and a long chain of operators (a tree as deep as it is long).
+        {{std::string(100000, '(') + "1"}, "nests more than 500 levels deep"},
+        {{std::string(100000, '-') + "1"}, "nests more than 500 levels deep"},
+        {{Repeat("ExampleMA(", 600) + "Close" + Repeat(", 2)", 600)},
+         "nests more than 500 levels deep"},
+        {{"1" + Repeat(" + 1", 100000)}, "nests more than 500 levels deep"},
+        {{"1" + Repeat(" + 1", 498)}, 499.0f},
     };
     const BarData bars = SmallBars();
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "Expression.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "NumberText.h"
@@ -109,13 +110,38 @@ class Parser {
         return std::string(name);
     }
 
-    static ExpressionNode Binary(char op, size_t position, ExpressionNode left,
-                                 ExpressionNode right) {
-        ExpressionNode node{ExpressionNode::Kind::Binary, position, 0.0f, {}, op, {}};
-        node.children.push_back(std::move(left));
-        node.children.push_back(std::move(right));
+    // A node over its children, no taller than an expression may be.
+    ExpressionNode Over(ExpressionNode node, std::vector<ExpressionNode> children) const {
+        for (const ExpressionNode& child : children) {
+            node.height = std::max(node.height, child.height + 1);
+        }
+        if (node.height > kMaxExpressionDepth) {
+            Fail(TooDeep());
+        }
+        node.children = std::move(children);
         return node;
     }
+
+    static std::string TooDeep() {
+        return "the expression nests more than " + std::to_string(kMaxExpressionDepth) +
+               " levels deep";
+    }
+
+    // Counts the levels that parsing is inside, for as long as it is.
+    class Nesting {
+      public:
+        explicit Nesting(Parser& parser) : parser_(parser) {
+            if (++parser_.nesting_ > kMaxExpressionDepth) {
+                parser_.Fail(TooDeep());
+            }
+        }
+        ~Nesting() { --parser_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        Parser& parser_;
+    };
 
     // One level of operators, left to right, over operands of the next level.
     ExpressionNode LeftToRight(std::string_view operators, ExpressionNode (Parser::*operand)()) {
@@ -124,21 +150,31 @@ class Parser {
              op = Peek()) {
             const size_t at = position_;
             Accept(op);
-            left = Binary(op, at, std::move(left), (this->*operand)());
+            ExpressionNode right = (this->*operand)();
+            std::vector<ExpressionNode> operands;
+            operands.push_back(std::move(left));
+            operands.push_back(std::move(right));
+            left =
+                Over({ExpressionNode::Kind::Binary, at, 0.0f, {}, op, {}, 1}, std::move(operands));
         }
         return left;
     }
 
-    ExpressionNode Sum() { return LeftToRight("+-", &Parser::Product); }
+    ExpressionNode Sum() {
+        const Nesting nesting(*this);
+        return LeftToRight("+-", &Parser::Product);
+    }
 
     ExpressionNode Product() { return LeftToRight("*/", &Parser::Unary); }
 
     ExpressionNode Unary() {
         const size_t at = position_;
         if (Accept('-')) {
-            ExpressionNode node{ExpressionNode::Kind::Negate, at, 0.0f, {}, '-', {}};
-            node.children.push_back(Unary());
-            return node;
+            const Nesting nesting(*this);
+            std::vector<ExpressionNode> operand;
+            operand.push_back(Unary());
+            return Over({ExpressionNode::Kind::Negate, at, 0.0f, {}, '-', {}, 1},
+                        std::move(operand));
         }
         return Primary();
     }
@@ -153,27 +189,29 @@ class Parser {
             return inner;
         }
         if (Accept('[')) {
-            return {ExpressionNode::Kind::Name, at, 0.0f, QuotedName(), 0, {}};
+            return {ExpressionNode::Kind::Name, at, 0.0f, QuotedName(), 0, {}, 1};
         }
         if (At(IsNameStart)) {
-            ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}};
+            ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}, 1};
             // nan, inf and infinity are numbers, as their signed forms are.
             const std::optional<float> number = ParseFloat(node.name);
             if (number && Peek() != '(') {
-                return {ExpressionNode::Kind::Number, at, *number, {}, 0, {}};
+                return {ExpressionNode::Kind::Number, at, *number, {}, 0, {}, 1};
             }
-            if (Accept('(')) {
-                node.kind = ExpressionNode::Kind::Call;
+            if (!Accept('(')) {
+                return node;
+            }
+            node.kind = ExpressionNode::Kind::Call;
+            std::vector<ExpressionNode> args;
+            if (!Accept(')')) {
+                do {
+                    args.push_back(Sum());
+                } while (Accept(','));
                 if (!Accept(')')) {
-                    do {
-                        node.children.push_back(Sum());
-                    } while (Accept(','));
-                    if (!Accept(')')) {
-                        Fail("expected an operator, ',' or ')'");
-                    }
+                    Fail("expected an operator, ',' or ')'");
                 }
             }
-            return node;
+            return Over(std::move(node), std::move(args));
         }
         if (At(IsDigit) || Peek() == '.') {
             return Number();
@@ -212,11 +250,12 @@ class Parser {
             Fail("'" + std::string(token) + "' is not a number within the single range");
         }
         SkipSpace();
-        return {ExpressionNode::Kind::Number, start, *number, {}, 0, {}};
+        return {ExpressionNode::Kind::Number, start, *number, {}, 0, {}, 1};
     }
 
     std::string_view text_;
     size_t position_ = 0;
+    size_t nesting_ = 0;
 };
 
 }  // namespace

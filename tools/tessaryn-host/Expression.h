@@ -25,7 +25,13 @@ struct ExpressionNode {
     std::string name;
     char op;
     std::vector<ExpressionNode> children;
+    // The nodes on the longest path down from this one, itself included.
+    size_t height;
 };
+
+// The most levels an expression may nest (parentheses, calls, operators, minus signs), so
+// that neither parsing nor evaluating it can run out of stack.
+constexpr size_t kMaxExpressionDepth = 500;
 
 // `[name =] expression`: calls nest, with + - * / (the usual precedence, left to right), unary
 // minus and parentheses.
@@ -36,7 +42,8 @@ struct Expression {
     ExpressionNode root;
 };
 
-// Throws InputError naming the character (from 1) and what was expected there.
+// Throws InputError naming the character (from 1) and what was expected there, or that the
+// expression nests deeper than kMaxExpressionDepth.
 Expression ParseExpression(std::string_view text);
 
 // The error for what is wrong at a character (from 0) of an expression's text.
