@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "MessageText.h"
 #include "NumberText.h"
 
 namespace tool {
@@ -265,7 +266,9 @@ Expression ParseExpression(std::string_view text) {
 }
 
 InputError ExpressionError(std::string_view text, size_t position, const std::string& what) {
-    return InputError("expression \"" + std::string(text) + "\", character " +
+    // A long expression is cut, so that the message still fits a screen.
+    constexpr size_t kShown = 200;
+    return InputError("expression \"" + Shortened(text, kShown) + "\", character " +
                       std::to_string(position + 1) + ": " + what);
 }
 
