@@ -9,13 +9,14 @@
 namespace tool {
 
 // A column of numbers, one single per bar, ready to be passed as a host array. In bars read
-// from a file, a NaN stands for a missing cell until the missing values are resolved.
+// from a file, a NaN stands for a missing or unreadable cell until the cells are resolved.
 struct NumericColumn {
     std::string name;
     std::vector<float> values;
 };
 
-// Where a column of a file lacks values: how many cells, and the lines of the first few.
+// Where a column of a file lacks values: how many cells, and the lines of the first few; and
+// its first unreadable cell. Both matter only when a formula reads the column.
 struct MissingCells {
     // How many lines a column keeps, and a message lists.
     static constexpr size_t kLinesKept = 3;
@@ -24,6 +25,9 @@ struct MissingCells {
     size_t fileColumn = 0;
     size_t count = 0;
     std::vector<size_t> firstLines;
+    // Why the first cell that is neither a number nor missing is refused, with where it is;
+    // empty when there is none.
+    std::string unreadable;
 };
 
 // How the bars are labelled in output: by their date, their date and time, or their number.

@@ -265,6 +265,14 @@ Expression ParseExpression(std::string_view text) {
     return Parser(text).Parse();
 }
 
+void ForEachNode(const ExpressionNode& node,
+                 const std::function<void(const ExpressionNode&)>& visit) {
+    visit(node);
+    for (const ExpressionNode& child : node.children) {
+        ForEachNode(child, visit);
+    }
+}
+
 InputError ExpressionError(std::string_view text, size_t position, const std::string& what) {
     // A long expression is cut, so that the message still fits a screen.
     constexpr size_t kShown = 200;

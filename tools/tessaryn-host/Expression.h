@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct Expression {
 // Throws InputError naming the character (from 1) and what was expected there, or that the
 // expression nests deeper than kMaxExpressionDepth.
 Expression ParseExpression(std::string_view text);
+
+// Calls `visit` on the node and on every node below it, parents first.
+void ForEachNode(const ExpressionNode& node,
+                 const std::function<void(const ExpressionNode&)>& visit);
 
 // The error for what is wrong at a character (from 0) of an expression's text.
 InputError ExpressionError(std::string_view text, size_t position, const std::string& what);

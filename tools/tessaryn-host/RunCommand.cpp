@@ -35,38 +35,46 @@ struct RunOptions {
     std::vector<std::string> expressions;
 };
 
-// The columns that an expression reads: its column names, and the close column for a
-// function that takes no array, which can reach the prices only through the host's built-in
-// functions. Throws InputError when such a function has no close column to read.
-void CollectColumns(const Expression& expression, const ExpressionNode& node, const BarData& bars,
-                    const standin::Plugin& plugin, std::vector<const NumericColumn*>& used) {
-    if (node.kind == ExpressionNode::Kind::Name) {
-        if (const NumericColumn* column = bars.Find(node.name)) {
-            used.push_back(column);
-        }
+// The names that the expressions read as columns (an earlier result's name among them).
+std::vector<std::string> NamedColumns(const std::vector<Expression>& expressions) {
+    std::vector<std::string> names;
+    for (const Expression& expression : expressions) {
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            if (node.kind == ExpressionNode::Kind::Name) {
+                names.push_back(node.name);
+            }
+        });
     }
-    const FunctionEntry* entry =
-        node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
-    if (entry != nullptr && entry->arrayArgCount == 0) {
-        const NumericColumn* close = bars.Close();
-        if (close == nullptr) {
-            throw InputError("expression \"" + expression.text +
-                             "\" reads the host's close prices, but " + bars.source +
-                             " has no column named " + bars.closeName +
-                             "; name the close column with --close NAME");
-        }
-        used.push_back(close);
-    }
-    for (const ExpressionNode& child : node.children) {
-        CollectColumns(expression, child, bars, plugin, used);
-    }
+    return names;
 }
 
+// The columns that the expressions read: their column names, and the close column for a
+// function that takes no array, which can reach the prices only through the host's built-in
+// functions. Throws InputError when such a function has no close column to read.
 std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
                                               const BarData& bars, const standin::Plugin& plugin) {
     std::vector<const NumericColumn*> used;
+    for (const std::string& name : NamedColumns(expressions)) {
+        if (const NumericColumn* column = bars.Find(name)) {
+            used.push_back(column);
+        }
+    }
     for (const Expression& expression : expressions) {
-        CollectColumns(expression, expression.root, bars, plugin, used);
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            const FunctionEntry* entry =
+                node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
+            if (entry == nullptr || entry->arrayArgCount != 0) {
+                return;
+            }
+            const NumericColumn* close = bars.Close();
+            if (close == nullptr) {
+                throw InputError("expression \"" + expression.text +
+                                 "\" reads the host's close prices, but " + bars.source +
+                                 " has no column named " + bars.closeName +
+                                 "; name the close column with --close NAME");
+            }
+            used.push_back(close);
+        });
     }
     return used;
 }
@@ -89,24 +97,28 @@ int Run(const RunOptions& options) {
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
     }
+    const standin::Plugin plugin(options.pluginPath);
+    RequireWellFormed(plugin);
     CsvSource source = options.data;
     if (!options.delimiter.empty()) {
         source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
     }
+    const std::string closeName = options.closeName.empty() ? "Close" : options.closeName;
+    if (svg == nullptr && html == nullptr) {
+        // Only what the formulas read need be read; a chart may draw the first column.
+        source.onlyColumns = NamedColumns(expressions);
+        source.onlyColumns.push_back(closeName);
+    }
     BarData bars = ReadCsv(source);
-    if (!options.closeName.empty()) {
-        bars.closeName = options.closeName;
-        if (bars.Close() == nullptr) {
-            throw InputError("--close " + options.closeName + ": " + bars.source +
-                             " has no such column");
-        }
+    bars.closeName = closeName;
+    if (!options.closeName.empty() && bars.Close() == nullptr) {
+        throw InputError("--close " + options.closeName + ": " + bars.source +
+                         " has no such column");
     }
     if (bars.reversed) {
         std::cerr << "tessaryn-host: note: " << bars.source
                   << " runs newest first; its rows are turned round, oldest first\n";
     }
-    const standin::Plugin plugin(options.pluginPath);
-    RequireWellFormed(plugin);
     const std::string note =
         ResolveMissing(bars, options.missing, UsedColumns(expressions, bars, plugin));
     if (!note.empty()) {
