@@ -122,6 +122,11 @@ const FunctionEntry* Plugin::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::string Plugin::Signature(const FunctionEntry& entry) {
+    return std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") + " then " +
+           Plural(entry.numberArgCount, "number");
+}
+
 void Plugin::CheckArguments(const FunctionEntry& entry, const std::vector<Argument>& args,
                             int32_t barCount) {
     const size_t arrays = entry.arrayArgCount;
@@ -131,8 +136,7 @@ void Plugin::CheckArguments(const FunctionEntry& entry, const std::vector<Argume
         kindsMatch = args[i].isArray == (i < arrays);
     }
     if (!kindsMatch) {
-        throw HostError(std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") +
-                        " then " + Plural(entry.numberArgCount, "number"));
+        throw HostError(Signature(entry));
     }
     for (size_t i = 0; i < arrays; ++i) {
         if (args[i].arrayLength != static_cast<size_t>(barCount)) {

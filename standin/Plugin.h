@@ -67,6 +67,9 @@ class Plugin {
     // table is malformed.
     const FunctionEntry* Find(std::string_view name) const;
 
+    // What the entry takes, as messages say it: "ExampleMA takes 1 array then 1 number".
+    static std::string Signature(const FunctionEntry& entry);
+
     // Throws HostError when the arguments differ in kind or count from what the entry declares
     // or an array does not hold barCount elements, so that a caller can vet every call before
     // making the first.

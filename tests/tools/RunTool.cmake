@@ -10,8 +10,13 @@
 #   FILE, FILE_TEXTS a file it must write, and texts that file must contain
 #   ABSENT           files in WORKDIR it must not leave behind, as a list
 #   SVG              a file it must write: well-formed (XMLLINT --noout), one path per legend
-#                    entry that has values, and containing the texts of SVG_TEXTS
+#                    entry that has values, containing the texts of SVG_TEXTS, and one that
+#                    RSVG_CONVERT renders to a PNG
 #   SVG_PATHS        the exact number of paths, when given
+#   SVG_MAX_BYTES    the most bytes the SVG may hold, when given
+#   HTML             a page it must write, loaded in headless CHROMIUM: not one console message,
+#                    and the charting library must have drawn it, with the texts of HTML_TEXTS
+#                    in the page as drawn
 function(split_list out text)
   string(REPLACE "|" ";" items "${text}")
   set(${out} "${items}" PARENT_SCOPE)
@@ -26,6 +31,26 @@ function(require_texts stream content texts)
       message(FATAL_ERROR "${stream} lacks \"${text}\"; it was:\n${content}")
     endif()
   endforeach()
+endfunction()
+
+# The full path of a file the tool must have written into WORKDIR.
+function(written_file out name)
+  if(NOT EXISTS "${WORKDIR}/${name}")
+    message(FATAL_ERROR "${name} was not written")
+  endif()
+  set(${out} "${WORKDIR}/${name}" PARENT_SCOPE)
+endfunction()
+
+# Runs a checking program on a written file; fails with `failure` and the program's errors
+# unless it succeeds. `program` is empty when it was not found, `package` holds it.
+function(check_with program package failure)
+  if(NOT program)
+    message(FATAL_ERROR "${package} is needed for this test")
+  endif()
+  execute_process(COMMAND ${program} ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE why)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${failure}:\n${why}")
+  endif()
 endfunction()
 
 split_list(emulator "${EMULATOR}")
@@ -55,10 +80,8 @@ if(NO_STDOUT AND NOT out STREQUAL "")
   message(FATAL_ERROR "stdout should be empty; it was:\n${out}")
 endif()
 if(FILE)
-  if(NOT EXISTS "${WORKDIR}/${FILE}")
-    message(FATAL_ERROR "${FILE} was not written")
-  endif()
-  file(READ "${WORKDIR}/${FILE}" content)
+  written_file(path "${FILE}")
+  file(READ "${path}" content)
   require_texts(${FILE} "${content}" "${FILE_TEXTS}")
 endif()
 split_list(absent "${ABSENT}")
@@ -70,17 +93,9 @@ foreach(name IN LISTS absent)
 endforeach()
 
 if(SVG)
-  set(svg "${WORKDIR}/${SVG}")
-  if(NOT EXISTS "${svg}")
-    message(FATAL_ERROR "${SVG} was not written")
-  endif()
-  if(NOT XMLLINT)
-    message(FATAL_ERROR "xmllint is needed to check ${SVG}")
-  endif()
-  execute_process(COMMAND ${XMLLINT} --noout "${svg}" RESULT_VARIABLE lint ERROR_VARIABLE why)
-  if(NOT lint EQUAL 0)
-    message(FATAL_ERROR "${SVG} is not well-formed XML:\n${why}")
-  endif()
+  written_file(svg "${SVG}")
+  check_with("${XMLLINT}" "xmllint (libxml2-utils)" "${SVG} is not well-formed XML"
+             --noout "${svg}")
   file(READ "${svg}" content)
   string(REGEX MATCHALL "<path " paths "${content}")
   string(REGEX MATCHALL "width=\"10\" height=\"10\"" legend "${content}")
@@ -96,4 +111,44 @@ if(SVG)
     message(FATAL_ERROR "${pathCount} paths, not ${SVG_PATHS}")
   endif()
   require_texts(${SVG} "${content}" "${SVG_TEXTS}")
+  file(SIZE "${svg}" bytes)
+  if(DEFINED SVG_MAX_BYTES AND bytes GREATER SVG_MAX_BYTES)
+    message(FATAL_ERROR "${SVG} holds ${bytes} bytes, more than ${SVG_MAX_BYTES}")
+  endif()
+  check_with("${RSVG_CONVERT}" "rsvg-convert (librsvg2-bin)" "rsvg-convert cannot render ${SVG}"
+             --format=png "--output=${svg}.png" "${svg}")
+endif()
+
+if(HTML)
+  written_file(page "${HTML}")
+  if(NOT CHROMIUM)
+    message(FATAL_ERROR "chromium is needed to load ${HTML}")
+  endif()
+  # A fresh profile each time; the sandbox cannot start as root.
+  set(profile "${WORKDIR}/chromium-profile")
+  file(MAKE_DIRECTORY "${profile}")
+  set(flags --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+            --disable-component-update --disable-sync --user-data-dir=${profile}
+            --enable-logging=stderr --v=0 --virtual-time-budget=10000)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE euid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(euid STREQUAL "0")
+    list(APPEND flags --no-sandbox)
+  endif()
+  execute_process(COMMAND ${CHROMIUM} ${flags} --dump-dom "file://${page}"
+    TIMEOUT 120 RESULT_VARIABLE loaded OUTPUT_VARIABLE dom ERROR_VARIABLE log)
+  if(NOT loaded EQUAL 0)
+    message(FATAL_ERROR "chromium failed on ${HTML} (${loaded}):\n${log}")
+  endif()
+  # The page writes nothing to the console: any message, an error above all, fails.
+  string(REGEX MATCHALL "[^\n]*:CONSOLE[^\n]*" console "${log}")
+  if(console)
+    string(REPLACE ";" "\n" console "${console}")
+    message(FATAL_ERROR "${HTML} wrote to the console:\n${console}")
+  endif()
+  # Axis labels and legends exist only once the library has drawn the graphs from the data.
+  string(REGEX MATCHALL "dygraph-axis-label-x\"" xLabels "${dom}")
+  if(NOT xLabels)
+    message(FATAL_ERROR "${HTML} drew no chart; the page as loaded:\n${dom}")
+  endif()
+  require_texts("${HTML} as drawn" "${dom}" "${HTML_TEXTS}")
 endif()

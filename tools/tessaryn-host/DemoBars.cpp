@@ -33,10 +33,10 @@ float Cents(double price) {
 
 }  // namespace
 
-BarData DemoBars() {
+BarData DemoBars(int count) {
     BarData bars;
     bars.source = "the demo bars";
-    bars.barCount = kDemoBarCount;
+    bars.barCount = count;
     bars.labelName = "Date";
     bars.labelKind = LabelKind::Date;
     for (const char* name : {"Open", "High", "Low", "Close", "Volume"}) {
@@ -51,7 +51,7 @@ BarData DemoBars() {
     support::SplitMix64 random(20250102);
     WeekdayCalendar calendar;
     double previous = 100.0;
-    for (int bar = 0; bar < kDemoBarCount; ++bar) {
+    for (int bar = 0; bar < count; ++bar) {
         // A slow swing in the drift gives the averages and the spline something to follow.
         const double drift = bar % 120 < 70 ? 0.0015 : -0.002;
         const double o = previous * (1 + random.Uniform(-0.006, 0.006));

@@ -4,11 +4,11 @@
 
 namespace tool {
 
-// The demo's bars: kDemoBarCount synthetic daily bars (Date, Open, High, Low, Close, Volume)
+constexpr int kDemoBarCount = 300;
+
+// The demo's bars: `count` synthetic daily bars (Date, Open, High, Low, Close, Volume)
 // on weekdays from 2025-01-02, a random walk from a fixed seed. Not market data; the same on
 // every platform, since only exact operations turn the generator's integers into prices.
-BarData DemoBars();
-
-constexpr int kDemoBarCount = 300;
+BarData DemoBars(int count = kDemoBarCount);
 
 }  // namespace tool

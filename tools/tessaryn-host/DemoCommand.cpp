@@ -1,6 +1,5 @@
 #include <iostream>
 #include <iterator>
-#include <optional>
 
 #include "BarTable.h"
 #include "CommandLine.h"
@@ -10,6 +9,7 @@
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
+#include "ResultChart.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
 #include "host/FormulaValue.h"
@@ -29,13 +29,13 @@ constexpr int kKnotBars[] = {0, 45, 90, 140, 190, 240, 299};
 constexpr int kKnotCount = static_cast<int>(std::size(kKnotBars));
 static_assert(kKnotBars[kKnotCount - 1] < kDemoBarCount);
 
-// What the demo passes to each function of the table; ruxSpline is called once per bar.
-constexpr const char* kDemoCalls[] = {kMacd, kMovingAverage, "ExampleEMA(Close, 20)"};
+// The natural spline through the knots, evaluated at every bar: one ruxSpline call per bar,
+// the knots in the first elements of two host arrays.
+constexpr const char* kSpline = "ruxSpline(KnotX, KnotY, 7, BarIndex)";
+static_assert(kKnotCount == 7);
 
-// The spline column's heading: the knots' abscissae and ordinates, their count, and the bar.
-std::string SplineText() {
-    return "ruxSpline(KnotX, KnotY, " + std::to_string(kKnotCount) + ", bar)";
-}
+// What the demo evaluates for each function of the table.
+constexpr const char* kDemoCalls[] = {kMacd, kMovingAverage, "ExampleEMA(Close, 20)", kSpline};
 
 std::string Count(const std::vector<float>& values) {
     size_t present = 0;
@@ -45,45 +45,32 @@ std::string Count(const std::vector<float>& values) {
     return std::to_string(present) + " of " + std::to_string(values.size()) + " bars with a value";
 }
 
-// The natural spline through the knots, evaluated at every bar: one ruxSpline call per bar,
-// the knots in the first elements of two host arrays.
-NumericColumn SplineAtEveryBar(const standin::Plugin& plugin, const FunctionEntry& entry,
-                               const BarData& bars, std::vector<ChartPoint>& knots) {
-    std::vector<float> knotX(static_cast<size_t>(bars.barCount), EMPTY_VALUE);
-    std::vector<float> knotY(knotX.size(), EMPTY_VALUE);
+// The bars with two more columns, KnotX and KnotY: the knots' bars and closes in their first
+// elements, empty after them.
+BarData WithKnots(const BarData& bars, std::vector<ChartPoint>& knots) {
+    BarData withKnots = bars;
+    NumericColumn knotX{"KnotX",
+                        std::vector<float>(static_cast<size_t>(bars.barCount), EMPTY_VALUE)};
+    NumericColumn knotY{"KnotY", knotX.values};
     const std::vector<float>& close = bars.Close()->values;
     for (int k = 0; k < kKnotCount; ++k) {
-        knotX[k] = static_cast<float>(kKnotBars[k]);
-        knotY[k] = close[static_cast<size_t>(kKnotBars[k])];
-        knots.push_back({knotX[k], knotY[k]});
+        knotX.values[k] = static_cast<float>(kKnotBars[k]);
+        knotY.values[k] = close[static_cast<size_t>(kKnotBars[k])];
+        knots.push_back({knotX.values[k], knotY.values[k]});
     }
-    NumericColumn spline{SplineText(), {}};
-    for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        const standin::CallResult result =
-            plugin.Call(entry,
-                        {standin::Argument::Array(knotX), standin::Argument::Array(knotY),
-                         standin::Argument::Number(static_cast<float>(kKnotCount)),
-                         standin::Argument::Number(static_cast<float>(bar))},
-                        bars.barCount, close.data());
-        spline.values.push_back(result.isArray ? EMPTY_VALUE : result.record.number);
-    }
-    return spline;
+    withKnots.columns.push_back(std::move(knotX));
+    withKnots.columns.push_back(std::move(knotY));
+    return withKnots;
 }
 
-// The demo's call of one table entry, or nothing when the demo has none for it.
-std::optional<NumericColumn> EvaluateForDemo(const standin::Plugin& plugin,
-                                             const FunctionEntry& entry, const Evaluator& evaluator,
-                                             const BarData& bars, std::vector<ChartPoint>& knots) {
-    if (standin::SameNameIgnoringCase(entry.name, "ruxSpline")) {
-        return SplineAtEveryBar(plugin, entry, bars, knots);
-    }
+// The demo's call of one table entry, or null when the demo has none for it.
+const char* DemoCall(const FunctionEntry& entry) {
     for (const char* text : kDemoCalls) {
-        const Expression expression = ParseExpression(text);
-        if (standin::SameNameIgnoringCase(entry.name, expression.function)) {
-            return NumericColumn{text, evaluator.Call(evaluator.Bind(expression)).values};
+        if (standin::SameNameIgnoringCase(entry.name, ParseExpression(text).root.name)) {
+            return text;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 const NumericColumn* Named(const std::vector<NumericColumn>& evaluated, const std::string& text) {
@@ -110,17 +97,17 @@ std::vector<const NumericColumn*> Columns(const BarData& bars,
 
 Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated,
                 const std::vector<ChartPoint>& knots) {
-    Chart chart{
-        "tessaryn-host demo",
-        std::to_string(bars.barCount) + " synthetic daily bars (generated, not market data)",
-        bars.Labels(),
-        {{}}};
+    Chart chart{"tessaryn-host demo: " + BarRange(bars),
+                "synthetic daily bars, a random walk (generated, not market data)",
+                bars.Labels(),
+                bars.times,
+                {{}}};
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
     if (const NumericColumn* average = Named(evaluated, kMovingAverage)) {
         prices.push_back(LineFromBars(average->name, average->values));
     }
-    if (const NumericColumn* spline = Named(evaluated, SplineText())) {
+    if (const NumericColumn* spline = Named(evaluated, kSpline)) {
         prices.push_back(LineFromBars("natural spline, " + spline->name, spline->values));
         prices.push_back({"spline knots", ChartSeries::Style::Markers, knots});
     }
@@ -140,18 +127,21 @@ int RunDemo() {
               << " to " << bars.Label(bars.barCount - 1)
               << ", a random walk from a fixed seed (generated by the tool, not market data).\n"
               << "\nEvaluating every function of the table:\n";
-    const Evaluator evaluator(*plugin, bars);
-    std::vector<NumericColumn> evaluated;
     std::vector<ChartPoint> knots;
+    const BarData withKnots = WithKnots(bars, knots);
+    Evaluator evaluator(*plugin, withKnots);
     for (int32_t i = 0; i < plugin->TableCount(); ++i) {
         const FunctionEntry& entry = plugin->Table()[i];
-        if (std::optional<NumericColumn> e =
-                EvaluateForDemo(*plugin, entry, evaluator, bars, knots)) {
-            std::cout << "  " << e->name << ": " << Count(e->values) << "\n";
-            evaluated.push_back(std::move(*e));
+        if (const char* text = DemoCall(entry)) {
+            evaluator.Add(ParseExpression(text));
         } else {
             std::cout << "  " << entry.name << ": not evaluated, the demo has no call for it\n";
         }
+    }
+    std::vector<NumericColumn> evaluated;
+    for (FormulaResult& result : evaluator.Run()) {
+        std::cout << "  " << result.name << ": " << Count(result.values) << "\n";
+        evaluated.push_back({result.name, std::move(result.values)});
     }
     std::cout << "\nThe last " << kTableBars << " bars:\n";
     WriteAligned(std::cout,

@@ -1,27 +1,57 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "InputError.h"
+
 namespace tool {
 
-// One argument as written: a column name, bare (Close) or in brackets ([Adj Close]), or a
-// number (nan and inf included).
-struct ExpressionArgument {
-    bool isNumber;
+// One node of a parsed expression. `position` is the character (from 0) where the node's text
+// begins, for messages.
+struct ExpressionNode {
+    enum class Kind {
+        Number,  // a literal: `number`
+        Name,    // a column, bare or in brackets, or an earlier result: `name`
+        Call,    // `name(children...)`
+        Negate,  // `-children[0]`
+        Binary,  // `children[0] op children[1]`, op one of + - * /
+    };
+
+    Kind kind;
+    size_t position;
     float number;
-    std::string column;
+    std::string name;
+    char op;
+    std::vector<ExpressionNode> children;
+    // The nodes on the longest path down from this one, itself included.
+    size_t height;
 };
 
-// One formula call, `Name(arg, ...)`; the language has no arithmetic and no nesting.
+// The most levels an expression may nest (parentheses, calls, operators, minus signs), so
+// that neither parsing nor evaluating it can run out of stack.
+constexpr size_t kMaxExpressionDepth = 500;
+
+// `[name =] expression`: calls nest, with + - * / (the usual precedence, left to right), unary
+// minus and parentheses.
 struct Expression {
     std::string text;
-    std::string function;
-    std::vector<ExpressionArgument> args;
+    // The name given with `name = ...`; empty when none.
+    std::string resultName;
+    ExpressionNode root;
 };
 
-// Throws InputError saying what is wrong and at which character.
+// Throws InputError naming the character (from 1) and what was expected there, or that the
+// expression nests deeper than kMaxExpressionDepth.
 Expression ParseExpression(std::string_view text);
+
+// Calls `visit` on the node and on every node below it, parents first.
+void ForEachNode(const ExpressionNode& node,
+                 const std::function<void(const ExpressionNode&)>& visit);
+
+// The error for what is wrong at a character (from 0) of an expression's text.
+InputError ExpressionError(std::string_view text, size_t position, const std::string& what);
 
 }  // namespace tool

@@ -11,4 +11,12 @@ std::string QuotedField(std::string_view text) {
            " characters)";
 }
 
+std::string Shortened(std::string_view text, size_t shown) {
+    if (text.size() <= shown) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 }  // namespace tool

@@ -9,4 +9,7 @@ namespace tool {
 // long to repeat whole.
 std::string QuotedField(std::string_view text);
 
+// The text, or its first `shown` characters, "..." and its length when it is longer.
+std::string Shortened(std::string_view text, size_t shown);
+
 }  // namespace tool

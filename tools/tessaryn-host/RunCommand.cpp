@@ -1,7 +1,7 @@
-#include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "BarTable.h"
 #include "CommandLine.h"
@@ -9,42 +9,17 @@
 #include "CsvReader.h"
 #include "Evaluator.h"
 #include "Expression.h"
+#include "HtmlWriter.h"
 #include "InputError.h"
 #include "MissingValues.h"
 #include "NumberText.h"
 #include "OutputFile.h"
+#include "ResultChart.h"
 #include "SvgWriter.h"
 
 namespace tool {
 
 namespace {
-
-// The price column (close, else the first numeric column) on top, with every result whose
-// values overlap the prices; the others, oscillators like a MACD, in a lower panel.
-Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<NumericColumn>& results) {
-    Chart chart{"tessaryn-host run " + bars.source, "plug-in " + pluginPath, bars.Labels(), {{}}};
-    const NumericColumn* price = bars.Close();
-    if (price == nullptr && !bars.columns.empty()) {
-        price = &bars.columns.front();
-    }
-    ValueExtent priceExtent{-INFINITY, INFINITY};
-    if (price != nullptr) {
-        chart.panels[0].series.push_back(LineFromBars(price->name, price->values));
-        priceExtent = Extent(chart.panels[0].series[0]);
-    }
-    ChartPanel lower;
-    for (const NumericColumn& result : results) {
-        ChartSeries series = LineFromBars(result.name, result.values);
-        const ValueExtent extent = Extent(series);
-        const bool overlaps = extent.low <= priceExtent.high && extent.high >= priceExtent.low;
-        (overlaps ? chart.panels[0] : lower).series.push_back(std::move(series));
-    }
-    if (!lower.series.empty()) {
-        chart.panels.push_back(std::move(lower));
-    }
-    return chart;
-}
 
 // What the command line asks of run.
 struct RunOptions {
@@ -53,26 +28,27 @@ struct RunOptions {
     std::string delimiter;
     std::string pluginPath;
     std::string svgPath;
+    std::string htmlPath;
     std::string numbersPath;
     std::string closeName;
     MissingPolicy missing = MissingPolicy::Error;
     std::vector<std::string> expressions;
 };
 
-// The column names that the expressions write.
+// The names that the expressions read as columns (an earlier result's name among them).
 std::vector<std::string> NamedColumns(const std::vector<Expression>& expressions) {
     std::vector<std::string> names;
     for (const Expression& expression : expressions) {
-        for (const ExpressionArgument& arg : expression.args) {
-            if (!arg.isNumber) {
-                names.push_back(arg.column);
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            if (node.kind == ExpressionNode::Kind::Name) {
+                names.push_back(node.name);
             }
-        }
+        });
     }
     return names;
 }
 
-// The columns that the expressions read: their column arguments, and the close column for a
+// The columns that the expressions read: their column names, and the close column for a
 // function that takes no array, which can reach the prices only through the host's built-in
 // functions. Throws InputError when such a function has no close column to read.
 std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
@@ -84,18 +60,21 @@ std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& exp
         }
     }
     for (const Expression& expression : expressions) {
-        const FunctionEntry* entry = plugin.Find(expression.function);
-        if (entry == nullptr || entry->arrayArgCount != 0) {
-            continue;
-        }
-        const NumericColumn* close = bars.Close();
-        if (close == nullptr) {
-            throw InputError("expression \"" + expression.text +
-                             "\" reads the host's close prices, but " + bars.source +
-                             " has no column named " + bars.closeName +
-                             "; name the close column with --close NAME");
-        }
-        used.push_back(close);
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            const FunctionEntry* entry =
+                node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
+            if (entry == nullptr || entry->arrayArgCount != 0) {
+                return;
+            }
+            const NumericColumn* close = bars.Close();
+            if (close == nullptr) {
+                throw InputError("expression \"" + expression.text +
+                                 "\" reads the host's close prices, but " + bars.source +
+                                 " has no column named " + bars.closeName +
+                                 "; name the close column with --close NAME");
+            }
+            used.push_back(close);
+        });
     }
     return used;
 }
@@ -110,7 +89,10 @@ std::unique_ptr<PendingFile> Output(const std::string& path, const RunOptions& o
 int Run(const RunOptions& options) {
     // Nothing is read or called until every output is known to be writable.
     const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
+    const std::unique_ptr<PendingFile> html = Output(options.htmlPath, options);
     const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
+    const std::optional<ChartingLibrary> library =
+        html == nullptr ? std::nullopt : std::optional(ReadChartingLibrary());
     std::vector<Expression> expressions;
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
@@ -122,7 +104,7 @@ int Run(const RunOptions& options) {
         source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
     }
     const std::string closeName = options.closeName.empty() ? "Close" : options.closeName;
-    if (options.svgPath.empty()) {
+    if (svg == nullptr && html == nullptr) {
         // Only what the formulas read need be read; a chart may draw the first column.
         source.onlyColumns = NamedColumns(expressions);
         source.onlyColumns.push_back(closeName);
@@ -142,26 +124,29 @@ int Run(const RunOptions& options) {
     if (!note.empty()) {
         std::cerr << "tessaryn-host: note: " << note << "\n";
     }
-    const Evaluator evaluator(plugin, bars);
+    Evaluator evaluator(plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.
-    std::vector<BoundCall> calls;
-    for (const Expression& expression : expressions) {
-        calls.push_back(evaluator.Bind(expression));
+    for (Expression& expression : expressions) {
+        evaluator.Add(std::move(expression));
     }
     std::vector<NumericColumn> arrays;
     std::string numbers;
-    for (const BoundCall& call : calls) {
-        standin::CallResult result = evaluator.Call(call);
+    for (FormulaResult& result : evaluator.Run()) {
         if (result.isArray) {
-            arrays.push_back({call.text, std::move(result.values)});
+            arrays.push_back({result.name, std::move(result.values)});
         } else {
-            numbers += call.text + " = " + FormatValue(result.record.number, "empty") + "\n";
+            numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
         }
     }
-    if (svg != nullptr) {
+    if (svg != nullptr || html != nullptr) {
         const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
-        svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+        if (svg != nullptr) {
+            svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+        }
+        if (html != nullptr) {
+            html->Commit([&](std::ostream& out) { WriteHtml(out, chart, *library); });
+        }
     }
     if (numbersFile != nullptr) {
         numbersFile->Commit([&](std::ostream& out) { out << numbers; });
@@ -219,6 +204,8 @@ Command AddRunCommand(CLI::App& tool) {
         ->required();
     AddPluginOption(*command, options->pluginPath);
     command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
+    command->add_option("--html", options->htmlPath,
+                        "also write them as an interactive page: zoom, pan and crosshair");
     command->add_option("--numbers", options->numbersPath,
                         "write the number results to this file, not standard error");
     command->add_option("--close", options->closeName,
@@ -240,8 +227,8 @@ Command AddRunCommand(CLI::App& tool) {
                         "the dates' form, strftime-style, such as %d/%m/%Y");
     command
         ->add_option("EXPR", options->expressions,
-                     "one formula call, Name(arg, ...), of column names (or BarIndex) and "
-                     "numbers, such as \"ExampleMA(Close, 20)\"")
+                     "an expression of calls, columns (or BarIndex), numbers, + - * / and "
+                     "parentheses, optionally named: \"m = ExampleMA(Close, 20)\", \"Close - m\"")
         ->required();
     command->footer([options] { return RunFooter(*options); });
     return {command, [options] { return Run(*options); }};

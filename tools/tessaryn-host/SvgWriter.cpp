@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "AxisNumbers.h"
+#include "ColumnReduction.h"
+#include "TimeAxis.h"
+#include "XmlText.h"
 #include "host/FormulaValue.h"
 
 namespace tool {
@@ -14,47 +18,24 @@ namespace {
 constexpr double kWidth = 1000;
 constexpr double kLeft = 80;
 constexpr double kRight = 20;
-constexpr double kTop = 60;
+constexpr double kPlotWidth = kWidth - kLeft - kRight;
+constexpr double kTitleHeight = 56;
+constexpr double kLegendRow = 16;
 constexpr double kPriceHeight = 360;
 constexpr double kLowerHeight = 160;
-constexpr double kPanelGap = 24;
+constexpr double kPanelGap = 20;
 constexpr double kBottom = 40;
-constexpr int kBarLabelCount = 6;
+// The widest a time label is drawn, which bounds how many fit under the plot.
+constexpr double kTimeLabelSpacing = 100;
+constexpr int kValueTicks = 6;
+// A rough width of one character at the legend's font size, for wrapping the legend.
+constexpr double kCharWidth = 6.5;
 constexpr const char* kColours[] = {"#1f4e79", "#d9822b", "#2e8b57", "#b03a48",
                                     "#6a4c93", "#008b8b", "#8b6914", "#555555"};
-
-std::string Escape(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string Fixed(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return buffer;
-}
-
-std::string Short(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return buffer;
 }
 
@@ -79,17 +60,14 @@ ValueExtent ValueRange(const ChartPanel& panel) {
     return {low - pad, high + pad};
 }
 
-// A round step that gives about six ticks over the range.
-double TickStep(const ValueExtent& range) {
-    const double rough = (range.high - range.low) / 6;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (factor * magnitude >= rough) {
-            return factor * magnitude;
-        }
-    }
-    return 10 * magnitude;
-}
+// One entry of a panel's legend, placed in rows above the panel.
+struct LegendEntry {
+    std::string label;
+    const char* colour;
+    bool drawn;
+    double x;
+    int row;
+};
 
 class SvgChart {
   public:
@@ -103,114 +81,157 @@ class SvgChart {
             }
         }
         lastBar_ = bars > 1 ? static_cast<double>(bars - 1) : 1.0;
+        ticks_ =
+            TimeTicks(chart.barTimes, bars, static_cast<size_t>(kPlotWidth / kTimeLabelSpacing));
     }
 
     void Write() {
-        double height = kTop + kBottom;
+        std::vector<std::vector<LegendEntry>> legends;
+        double height = kTitleHeight + kBottom;
         for (size_t k = 0; k < chart_.panels.size(); ++k) {
-            height += (k == 0 ? kPriceHeight : kLowerHeight) + (k == 0 ? 0 : kPanelGap);
+            legends.push_back(Legend(chart_.panels[k]));
+            height += Rows(legends.back()) * kLegendRow + (k == 0 ? kPriceHeight : kLowerHeight) +
+                      (k == 0 ? 0 : kPanelGap);
         }
         out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
              << height << "\" viewBox=\"0 0 " << kWidth << ' ' << height
              << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
              << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-             << "<text x=\"" << kLeft << "\" y=\"24\" font-size=\"16\">" << Escape(chart_.title)
+             << "<text x=\"" << kLeft << "\" y=\"22\" font-size=\"15\">" << EscapeXml(chart_.title)
              << "</text>\n"
-             << "<text x=\"" << kLeft << "\" y=\"42\" fill=\"#555555\">" << Escape(chart_.subtitle)
-             << "</text>\n";
-        double top = kTop;
+             << "<text x=\"" << kLeft << "\" y=\"40\" fill=\"#555555\">"
+             << EscapeXml(chart_.subtitle) << "</text>\n";
+        double top = kTitleHeight;
         for (size_t k = 0; k < chart_.panels.size(); ++k) {
             const double panelHeight = k == 0 ? kPriceHeight : kLowerHeight;
-            WritePanel(chart_.panels[k], top, panelHeight);
+            WriteLegend(legends[k], top);
+            top += Rows(legends[k]) * kLegendRow;
+            WritePanel(chart_.panels[k], legends[k], k, top, panelHeight);
             top += panelHeight + kPanelGap;
         }
-        WriteBarLabels(top - kPanelGap);
+        WriteTimeLabels(top - kPanelGap);
         out_ << "</svg>\n";
     }
 
   private:
-    double X(double bar) const { return kLeft + bar / lastBar_ * (kWidth - kLeft - kRight); }
+    double X(double bar) const { return kLeft + bar / lastBar_ * kPlotWidth; }
 
-    void WritePanel(const ChartPanel& panel, double top, double height) {
+    static int Rows(const std::vector<LegendEntry>& legend) {
+        return legend.empty() ? 1 : legend.back().row + 1;
+    }
+
+    // Entries left to right, a new row where the next would pass the plot's right edge.
+    std::vector<LegendEntry> Legend(const ChartPanel& panel) {
+        std::vector<LegendEntry> legend;
+        double x = kLeft;
+        int row = 0;
+        for (const ChartSeries& series : panel.series) {
+            const bool drawn = HasPoints(series);
+            const std::string label = series.name + (drawn ? "" : " (no values)");
+            const double width = 14 + kCharWidth * static_cast<double>(CharacterCount(label)) + 16;
+            if (x > kLeft && x + width > kWidth - kRight) {
+                x = kLeft;
+                ++row;
+            }
+            legend.push_back({label, SeriesColour(colour_++), drawn, x, row});
+            x += width;
+        }
+        return legend;
+    }
+
+    void WriteLegend(const std::vector<LegendEntry>& legend, double top) {
+        for (const LegendEntry& entry : legend) {
+            const double y = top + entry.row * kLegendRow;
+            out_ << "<rect x=\"" << Fixed(entry.x) << "\" y=\"" << y + 2
+                 << "\" width=\"10\" height=\"10\" fill=\"" << entry.colour << "\"/>\n"
+                 << "<text x=\"" << Fixed(entry.x + 14) << "\" y=\"" << y + 11 << "\">"
+                 << EscapeXml(entry.label) << "</text>\n";
+        }
+    }
+
+    void WritePanel(const ChartPanel& panel, const std::vector<LegendEntry>& legend, size_t index,
+                    double top, double height) {
         const ValueExtent range = ValueRange(panel);
         const auto y = [&](double value) {
             return top + (range.high - value) / (range.high - range.low) * height;
         };
-        out_ << "<rect x=\"" << kLeft << "\" y=\"" << top << "\" width=\""
-             << kWidth - kLeft - kRight << "\" height=\"" << height
-             << "\" fill=\"none\" stroke=\"#999999\"/>\n";
-        const double step = TickStep(range);
-        for (double tick = std::ceil(range.low / step) * step; tick <= range.high; tick += step) {
-            const std::string ty = Fixed(y(tick));
-            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << ty << "\" x2=\"" << kWidth - kRight
-                 << "\" y2=\"" << ty << "\" stroke=\"#e6e6e6\"/>\n"
-                 << "<text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(y(tick) + 4)
-                 << "\" text-anchor=\"end\">" << Short(std::fabs(tick) < step / 1e6 ? 0 : tick)
-                 << "</text>\n";
+        const AxisTicks ticks = RoundTicks(range.low, range.high, kValueTicks);
+        const std::vector<std::string> labels = AxisLabels(ticks.values, ticks.step);
+        for (size_t k = 0; k < ticks.values.size(); ++k) {
+            const double ty = y(ticks.values[k]);
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << Fixed(ty) << "\" x2=\""
+                 << kWidth - kRight << "\" y2=\"" << Fixed(ty) << "\" stroke=\"#e6e6e6\"/>\n"
+                 << "<text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(ty + 4)
+                 << "\" text-anchor=\"end\">" << labels[k] << "</text>\n";
         }
-        double legendX = kLeft + 8;
-        for (const ChartSeries& series : panel.series) {
-            const char* colour = kColours[colour_++ % std::size(kColours)];
-            const bool drawn = HasPoints(series);
-            if (drawn) {
-                WritePath(series, colour, y);
+        for (const TimeTick& tick : ticks_) {
+            const std::string x = Fixed(X(static_cast<double>(tick.bar)));
+            out_ << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\""
+                 << top + height << "\" stroke=\"#eeeeee\"/>\n";
+        }
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << top << "\" width=\"" << kPlotWidth
+             << "\" height=\"" << height << "\" fill=\"none\" stroke=\"#999999\"/>\n"
+             << "<clipPath id=\"panel" << index << "\"><rect x=\"" << kLeft << "\" y=\"" << top
+             << "\" width=\"" << kPlotWidth << "\" height=\"" << height << "\"/></clipPath>\n";
+        // Lines stay within the frame; markers, drawn after them, may stand out over it.
+        const auto writeSeries = [&](ChartSeries::Style style) {
+            for (size_t k = 0; k < panel.series.size(); ++k) {
+                if (legend[k].drawn && panel.series[k].style == style) {
+                    WritePath(panel.series[k], legend[k].colour, y);
+                }
             }
-            const std::string label = Escape(series.name) + (drawn ? "" : " (no values)");
-            out_ << "<rect x=\"" << Fixed(legendX) << "\" y=\"" << top + 8
-                 << "\" width=\"10\" height=\"10\" fill=\"" << colour << "\"/>\n"
-                 << "<text x=\"" << Fixed(legendX + 14) << "\" y=\"" << top + 17 << "\">" << label
-                 << "</text>\n";
-            legendX += 24 + 6.5 * static_cast<double>(label.size());
-        }
+        };
+        out_ << "<g clip-path=\"url(#panel" << index << ")\">\n";
+        writeSeries(ChartSeries::Style::Line);
+        out_ << "</g>\n";
+        writeSeries(ChartSeries::Style::Markers);
     }
 
     template <typename Y>
     void WritePath(const ChartSeries& series, const char* colour, const Y& y) {
         std::string d;
-        bool joined = false;
-        for (const ChartPoint& p : series.points) {
-            if (!std::isfinite(p.y)) {
-                joined = false;
-                continue;
+        if (series.style == ChartSeries::Style::Markers) {
+            for (const ChartPoint& p : series.points) {
+                if (std::isfinite(p.y)) {
+                    const double px = X(p.x);
+                    const double py = y(p.y);
+                    d += "M" + Fixed(px - 4) + " " + Fixed(py) + "L" + Fixed(px) + " " +
+                         Fixed(py - 4) + "L" + Fixed(px + 4) + " " + Fixed(py) + "L" + Fixed(px) +
+                         " " + Fixed(py + 4) + "Z";
+                }
             }
-            const double px = X(p.x);
-            const double py = y(p.y);
-            if (series.style == ChartSeries::Style::Markers) {
-                d += "M" + Fixed(px - 4) + " " + Fixed(py) + "L" + Fixed(px) + " " + Fixed(py - 4) +
-                     "L" + Fixed(px + 4) + " " + Fixed(py) + "L" + Fixed(px) + " " + Fixed(py + 4) +
-                     "Z";
-            } else {
-                d += (joined ? "L" : "M") + Fixed(px) + " " + Fixed(py);
-                joined = true;
+        } else {
+            const size_t columns = static_cast<size_t>(kPlotWidth);
+            for (const PlotPoint& p : ReduceToColumns(series.points, 0, lastBar_, columns)) {
+                d += (p.joined ? "L" : "M") + Fixed(X(p.x)) + " " + Fixed(y(p.y));
             }
         }
         const bool markers = series.style == ChartSeries::Style::Markers;
         out_ << "<path d=\"" << d << "\" fill=\"" << (markers ? colour : "none") << "\" stroke=\""
-             << colour << "\" stroke-width=\"" << (markers ? 1 : 1.5) << "\"><title>"
-             << Escape(series.name) << "</title></path>\n";
+             << colour << "\" stroke-width=\"" << (markers ? 1 : 1.5)
+             << "\" stroke-linejoin=\"round\"><title>" << EscapeXml(series.name)
+             << "</title></path>\n";
     }
 
-    void WriteBarLabels(double bottom) {
-        const size_t bars = chart_.barLabels.size();
-        if (bars == 0) {
-            return;
-        }
-        const size_t count = std::min<size_t>(kBarLabelCount, bars);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t bar = count == 1 ? 0 : k * (bars - 1) / (count - 1);
-            const std::string x = Fixed(X(static_cast<double>(bar)));
-            const char* anchor = k == 0 ? "start" : (k + 1 == count ? "end" : "middle");
-            out_ << "<line x1=\"" << x << "\" y1=\"" << bottom << "\" x2=\"" << x << "\" y2=\""
-                 << bottom + 5 << "\" stroke=\"#999999\"/>\n"
-                 << "<text x=\"" << x << "\" y=\"" << bottom + 18 << "\" text-anchor=\"" << anchor
-                 << "\">" << Escape(chart_.barLabels[bar]) << "</text>\n";
+    void WriteTimeLabels(double bottom) {
+        for (const TimeTick& tick : ticks_) {
+            const double x = X(static_cast<double>(tick.bar));
+            // A label at either end stays within the picture.
+            const char* anchor =
+                x < kLeft + 30 ? "start" : (x > kWidth - kRight - 30 ? "end" : "middle");
+            out_ << "<line x1=\"" << Fixed(x) << "\" y1=\"" << bottom << "\" x2=\"" << Fixed(x)
+                 << "\" y2=\"" << bottom + 5 << "\" stroke=\"#999999\"/>\n"
+                 << "<text x=\"" << Fixed(x) << "\" y=\"" << bottom + 18 << "\" text-anchor=\""
+                 << anchor << "\">" << EscapeXml(tick.label) << "</text>\n";
         }
     }
 
     std::ostream& out_;
     const Chart& chart_;
     double lastBar_;
+    std::vector<TimeTick> ticks_;
+    // The next series' colour: each series has its own across the panels.
     size_t colour_ = 0;
 };
 
@@ -229,11 +250,16 @@ ValueExtent Extent(const ChartSeries& series) {
 
 ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values) {
     ChartSeries series{name, ChartSeries::Style::Line, {}};
+    series.points.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const bool present = values[i] != EMPTY_VALUE && std::isfinite(values[i]);
         series.points.push_back({static_cast<double>(i), present ? values[i] : NAN});
     }
     return series;
+}
+
+const char* SeriesColour(size_t index) {
+    return kColours[index % std::size(kColours)];
 }
 
 void WriteSvg(std::ostream& out, const Chart& chart) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,14 +41,23 @@ struct ChartPanel {
 struct Chart {
     std::string title;
     std::string subtitle;
-    // One label per bar, drawn under the last panel at a few evenly spaced bars.
+    // One label per bar, shown where the pointer is on a page.
     std::vector<std::string> barLabels;
+    // One time per bar, seconds since 1970-01-01 UTC, oldest first; empty when the bars have no
+    // dates. With them the time axis is marked at calendar boundaries, else at bar numbers.
+    std::vector<int64_t> barTimes;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
 };
 
-// Plain SVG text: one path per series that has something to draw, axes with value and bar
-// labels, and a legend per panel that also names the series without any value.
+// The colour of the chart's series number `index`, counted over all panels.
+const char* SeriesColour(size_t index);
+
+// Plain SVG text of a fixed width: one path per series that has something to draw, each line
+// reduced to at most four points per pixel column, so the size depends on the width and not on
+// the number of bars. Value axes on the left, the time axis under the last panel, and above each
+// panel, outside its data area, a legend that also names the series without any value. Every
+// text is escaped to valid XML.
 void WriteSvg(std::ostream& out, const Chart& chart);
 
 }  // namespace tool
