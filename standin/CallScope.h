@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "Builtins.h"
 #include "host/FormulaValue.h"
 #include "host/SiteInterface.h"
 
@@ -16,19 +17,19 @@ constexpr int32_t kArrayType = 2;
 // prices its built-in functions read, and the result arrays that NewArrayResult hands out,
 // owned by the scope. A scope is current on its own thread from construction to destruction,
 // so calls on several threads do not see one another.
-class CallScope {
+class CallScope : public BuiltinCall {
   public:
     CallScope(int32_t barCount, const float* close);
     ~CallScope();
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
-    int32_t BarCount() const { return barCount_; }
-    const float* Close() const { return close_; }
+    int32_t BarCount() const override { return barCount_; }
+    const float* Close() const override { return close_; }
 
     // A fresh array of BarCount() elements, filled with kUnwritten so that an element the
     // plug-in fails to write stands out.
-    FormulaValue NewArray();
+    FormulaValue NewArray() override;
     // The elements of an array this scope handed out, or null for any other pointer.
     const std::vector<float>* Find(const float* array) const;
 

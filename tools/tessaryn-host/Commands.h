@@ -14,6 +14,9 @@ int DemoCommand(const std::vector<std::string>& args);
 // Reports a plug-in's records; status 2 when anything in them is malformed.
 int InfoCommand(const std::vector<std::string>& args);
 
+// Checks that a plug-in survives every call a host may lawfully make; status 1 when it fails.
+int CheckCommand(const std::vector<std::string>& args);
+
 // Evaluates formula calls on the bars of a CSV file.
 int RunCommand(const std::vector<std::string>& args);
 

@@ -18,7 +18,9 @@ constexpr const char* kUsage =
     "      the plug-in's information record and function table; status 2 when malformed\n"
     "  tessaryn-host run --data FILE.csv [--plugin PATH] [--svg OUT.svg] EXPR...\n"
     "      EXPR is one call, Name(arg, ...), of CSV column names (or BarIndex) and numbers,\n"
-    "      for example \"ExampleMA(Close, 20)\"; array results are written as CSV columns\n";
+    "      for example \"ExampleMA(Close, 20)\"; array results are written as CSV columns\n"
+    "  tessaryn-host check [--plugin PATH] [--seed N] [--threads N] [--json]\n"
+    "      calls every function of the plug-in as a hostile host may; status 1 on a failure\n";
 
 int Dispatch(const std::vector<std::string>& words) {
     if (words.empty()) {
@@ -30,6 +32,9 @@ int Dispatch(const std::vector<std::string>& words) {
     }
     if (words[0] == "info") {
         return tool::InfoCommand(args);
+    }
+    if (words[0] == "check") {
+        return tool::CheckCommand(args);
     }
     if (words[0] == "run") {
         return tool::RunCommand(args);

@@ -1,0 +1,75 @@
+#include "check/CheckHost.h"
+
+#include <algorithm>
+
+#include "CallScope.h"
+
+namespace check {
+
+namespace {
+
+thread_local CheckCall* t_current = nullptr;
+
+int32_t ArrayLengthService() {
+    return t_current != nullptr ? t_current->BarCount() : 0;
+}
+
+FormulaValue NewArrayResultService() {
+    return t_current != nullptr ? t_current->NewArray() : NumberValue(EMPTY_VALUE);
+}
+
+FormulaValue CallHostFunctionService(const char* name, int32_t count, FormulaValue* args) {
+    if (t_current == nullptr) {
+        return NumberValue(EMPTY_VALUE);
+    }
+    return standin::CallBuiltin(*t_current, name, count, args);
+}
+
+size_t ByteCount(int32_t length) {
+    return length > 0 ? static_cast<size_t>(length) * sizeof(float) : 0;
+}
+
+}  // namespace
+
+HostArray::HostArray(int32_t length, bool atStart, const char* name)
+    : buffer_(ByteCount(length), atStart ? testing_support::GuardedBuffer::Placement::StartAtGuard
+                                         : testing_support::GuardedBuffer::Placement::EndAtGuard),
+      watch_(buffer_, "bounds", name) {}
+
+CheckCall::CheckCall(int32_t barCount, const float* close, bool atStart)
+    : barCount_(barCount), close_(close), atStart_(atStart), previous_(t_current) {
+    t_current = this;
+}
+
+CheckCall::~CheckCall() {
+    t_current = previous_;
+}
+
+FormulaValue CheckCall::NewArray() {
+    arrays_.push_back(std::make_unique<HostArray>(barCount_, atStart_, "a result array"));
+    float* data = arrays_.back()->data();
+    std::fill(data, data + arrays_.back()->size(), standin::kUnwritten);
+    FormulaValue value{};
+    value.type = standin::kArrayType;
+    value.array = data;
+    return value;
+}
+
+const HostArray* CheckCall::Find(const float* array) const {
+    for (const std::unique_ptr<HostArray>& owned : arrays_) {
+        if (owned->data() == array) {
+            return owned.get();
+        }
+    }
+    return nullptr;
+}
+
+SiteInterface CheckSite() {
+    SiteInterface site{};
+    site.ArrayLength = ArrayLengthService;
+    site.CallHostFunction = CallHostFunctionService;
+    site.NewArrayResult = NewArrayResultService;
+    return site;
+}
+
+}  // namespace check

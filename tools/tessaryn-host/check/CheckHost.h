@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "Builtins.h"
+#include "check/FaultWatch.h"
+#include "host/SiteInterface.h"
+#include "support/GuardedBuffer.h"
+
+namespace check {
+
+// A host array of the check: between guard pages, watched, so that an access outside it is
+// reported as the routine breaking the array bounds.
+class HostArray {
+  public:
+    HostArray(int32_t length, bool atStart, const char* name);
+
+    float* data() const { return buffer_.as<float>(); }
+    size_t size() const { return buffer_.size() / sizeof(float); }
+    // Argument arrays belong to the host: the plug-in may read them, never write them.
+    void MakeReadOnly() { buffer_.Protect(testing_support::GuardedBuffer::Access::Read); }
+
+  private:
+    testing_support::GuardedBuffer buffer_;
+    WatchedRegion watch_;
+};
+
+// One formula call as the checking host makes it: ArrayLength reports the bar count, and
+// NewArrayResult and the built-in functions hand out guarded arrays of that many elements,
+// filled with standin::kUnwritten. Current on its own thread from construction to destruction.
+class CheckCall : public standin::BuiltinCall {
+  public:
+    CheckCall(int32_t barCount, const float* close, bool atStart);
+    ~CheckCall();
+    CheckCall(const CheckCall&) = delete;
+    CheckCall& operator=(const CheckCall&) = delete;
+
+    int32_t BarCount() const override { return barCount_; }
+    const float* Close() const override { return close_; }
+    FormulaValue NewArray() override;
+
+    // The array this call handed out at that address, or null.
+    const HostArray* Find(const float* array) const;
+
+  private:
+    int32_t barCount_;
+    const float* close_;
+    bool atStart_;
+    std::deque<std::unique_ptr<HostArray>> arrays_;
+    CheckCall* previous_;
+};
+
+// The services record the checking host hands to SetSiteInterface; each service answers for
+// the current call of the calling thread.
+SiteInterface CheckSite();
+
+}  // namespace check
