@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "  tessaryn-host run --data FILE.csv [--plugin PATH] [--svg OUT.svg] EXPR...\n"
     "      EXPR is one call, Name(arg, ...), of CSV column names (or BarIndex) and numbers,\n"
     "      for example \"ExampleMA(Close, 20)\"; array results are written as CSV columns\n"
-    "  tessaryn-host check [--plugin PATH] [--seed N] [--threads N] [--json]\n"
+    "  tessaryn-host check [--plugin PATH | PATH] [--seed N] [--threads N] [--json]\n"
     "      calls every function of the plug-in as a hostile host may; status 1 on a failure\n";
 
 int Dispatch(const std::vector<std::string>& words) {

@@ -44,12 +44,15 @@ int CheckCommand(const std::vector<std::string>& args) {
     }
     const CommandLine commandLine =
         ParseCommandLine(rest, {"--plugin", "--seed", "--threads", "--probe"});
-    if (!commandLine.words.empty()) {
-        throw UsageError("check takes no argument but its options, not " +
-                         commandLine.words.front());
+    // The plug-in may also be named without --plugin.
+    if (commandLine.words.size() > 1 ||
+        (commandLine.words.size() == 1 && commandLine.options.count("--plugin") != 0)) {
+        throw UsageError("check takes one plug-in, not " + commandLine.words.back());
     }
     check::CheckSettings settings;
-    settings.pluginPath = commandLine.Option("--plugin", standin::DefaultPluginPath());
+    settings.pluginPath = commandLine.words.empty()
+                              ? commandLine.Option("--plugin", standin::DefaultPluginPath())
+                              : commandLine.words.front();
     settings.seed = ParseCount("--seed", commandLine.Option("--seed", "1"), UINT64_MAX);
     settings.threads = static_cast<int>(
         ParseCount("--threads", commandLine.Option("--threads", "4"), kMostThreads));

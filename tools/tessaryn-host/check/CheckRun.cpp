@@ -106,6 +106,7 @@ std::vector<Function> CheckRecords(const CheckSettings& settings, ReportGroup& g
                 Record(group, message.property, Verdict::Fail, "", message.rest);
             } else if (message.word == "fault") {
                 Record(group, message.property, Verdict::Fail, "", message.rest);
+                finished = true;
             } else if (message.word == "function") {
                 functions.push_back({std::stoi(message.property), std::stoul(message.where),
                                      std::stoul(message.rest.substr(0, message.rest.find(' '))),

@@ -235,6 +235,7 @@ void ThreadsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases
         }
     }
     std::mutex lock;
+    std::vector<size_t> differing;
     std::string mismatch;
     for (int round = 0; round < kRounds && mismatch.empty() && !kept.empty(); ++round) {
         std::atomic<int> waiting(threadCount);
@@ -252,11 +253,7 @@ void ThreadsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases
                     const CallOutcome outcome = CallRoutine(entry, cases[kept[at]]);
                     if (outcome.bits != serial[at]) {
                         const std::lock_guard<std::mutex> guard(lock);
-                        if (mismatch.empty()) {
-                            mismatch = std::to_string(kept[at]) + " on " +
-                                       std::to_string(threadCount) +
-                                       " threads the call gave other bits than alone";
-                        }
+                        differing.push_back(at);
                         return;
                     }
                 }
@@ -265,6 +262,15 @@ void ThreadsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases
         for (std::thread& thread : threads) {
             thread.join();
         }
+        // A call that differs again when made alone is not repeatable, which is another
+        // property; only one that still gives its bits alone was disturbed by the others.
+        for (size_t at : differing) {
+            if (mismatch.empty() && CallRoutine(entry, cases[kept[at]]).bits == serial[at]) {
+                mismatch = std::to_string(kept[at]) + " on " + std::to_string(threadCount) +
+                           " threads the call gave other bits than alone";
+            }
+        }
+        differing.clear();
         Send("round " + std::to_string(round));
     }
     if (!mismatch.empty()) {
