@@ -5,18 +5,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "functions/MovingAverageKernel.h"
 #include "functions/MovingAveragePaths.h"
 #include "host/FormulaValue.h"
 #include "support/SplitMix64.h"
 
 namespace {
 
+using tessaryn::functions::ComputeMovingAverage;
+using tessaryn::functions::CpuHasAvx2;
+using tessaryn::functions::MovingAverageAvx2;
+using tessaryn::functions::MovingAveragePlain;
+using tessaryn::functions::MovingAverageSse2;
+
 constexpr int32_t kLength = 1000000;
 
 const std::vector<float>& Source() {
     static const std::vector<float> source = [] {
-        testing_support::SplitMix64 random(20261222);
+        support::SplitMix64 random(20261222);
         std::vector<float> values(kLength);
         for (float& value : values) {
             value = static_cast<float>(random.Uniform(1, 1000));

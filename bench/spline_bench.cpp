@@ -13,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CallScope.h"
-#include "Plugin.h"
 #include "numeric/CubicSpline.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 #include "support/SplitMix64.h"
 
 #ifdef TESSARYN_BENCH_GSL
@@ -24,6 +24,9 @@
 #endif
 
 namespace {
+
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
 
 struct Points {
     std::vector<float> hostX;
@@ -35,7 +38,7 @@ struct Points {
 
 Points MakePoints(int64_t count) {
     const size_t n = static_cast<size_t>(count);
-    testing_support::SplitMix64 random(0xbe4c0001);
+    support::SplitMix64 random(0xbe4c0001);
     Points points{std::vector<float>(n), std::vector<float>(n), DoubleArray(n), DoubleArray(n),
                   std::vector<float>(1024)};
     double position = 0.0;

@@ -9,11 +9,11 @@
 #include <deque>
 #include <vector>
 
-#include "CallScope.h"
 #include "FuzzServices.h"
 #include "GuardedFloats.h"
 #include "HostNumbers.h"
-#include "Plugin.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "CallScope.h"
 #include "GuardedFloats.h"
+#include "standin/CallScope.h"
 
 namespace fuzzing {
 

@@ -14,8 +14,8 @@ GuardedFloats::GuardedFloats(int32_t count)
     : size_(ElementCount(count)), buffer_(ElementCount(count) * sizeof(float)) {}
 
 void GuardedFloats::Seal(bool readable) {
-    buffer_.Protect(readable ? testing_support::GuardedBuffer::Access::Read
-                             : testing_support::GuardedBuffer::Access::None);
+    buffer_.Protect(readable ? support::GuardedBuffer::Access::Read
+                             : support::GuardedBuffer::Access::None);
 }
 
 }  // namespace fuzzing

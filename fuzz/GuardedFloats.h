@@ -23,7 +23,7 @@ class GuardedFloats {
 
   private:
     size_t size_;
-    testing_support::GuardedBuffer buffer_;
+    support::GuardedBuffer buffer_;
 };
 
 }  // namespace fuzzing

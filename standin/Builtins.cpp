@@ -1,4 +1,4 @@
-#include "Builtins.h"
+#include "standin/Builtins.h"
 
 #include <cstring>
 

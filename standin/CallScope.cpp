@@ -1,8 +1,8 @@
-#include "CallScope.h"
+#include "standin/CallScope.h"
 
 #include <cstring>
 
-#include "Builtins.h"
+#include "standin/Builtins.h"
 
 namespace standin {
 

@@ -4,9 +4,9 @@
 #include <deque>
 #include <vector>
 
-#include "Builtins.h"
 #include "host/FormulaValue.h"
 #include "host/SiteInterface.h"
+#include "standin/Builtins.h"
 
 namespace standin {
 

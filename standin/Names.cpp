@@ -1,4 +1,4 @@
-#include "Names.h"
+#include "standin/Names.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 #include <cstring>
 
-#include "CallScope.h"
-#include "HostError.h"
-#include "Names.h"
+#include "standin/CallScope.h"
+#include "standin/HostError.h"
+#include "standin/Names.h"
 
 namespace standin {
 

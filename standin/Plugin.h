@@ -5,20 +5,19 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "host/EntryPoints.h"
 #include "host/FormulaValue.h"
-#include "host/SiteInterface.h"
-#include "plugin/PluginRecords.h"
+#include "standin/PluginLibrary.h"
 
 namespace standin {
 
 // The plug-in's five entry points, as the host looks them up.
 struct PluginExports {
-    int32_t (*Init)();
-    int32_t (*Release)();
-    int32_t (*GetPluginInfo)(PluginInfo* info);
-    int32_t (*SetSiteInterface)(const SiteInterface* site);
-    int32_t (*GetFunctionTable)(FunctionEntry** table);
+    InitFunction* Init;
+    ReleaseFunction* Release;
+    GetPluginInfoFunction* GetPluginInfo;
+    SetSiteInterfaceFunction* SetSiteInterface;
+    GetFunctionTableFunction* GetFunctionTable;
 };
 
 // Looks the five entry points up; throws HostError naming the first one the library lacks.

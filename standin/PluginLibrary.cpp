@@ -1,6 +1,6 @@
-#include "PluginLibrary.h"
+#include "standin/PluginLibrary.h"
 
-#include "HostError.h"
+#include "standin/HostError.h"
 
 #if defined(_WIN32)
 #include <windows.h>

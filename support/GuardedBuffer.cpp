@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace testing_support {
+namespace support {
 
 namespace {
 
@@ -78,4 +78,4 @@ void GuardedBuffer::Protect(Access access) {
     }
 }
 
-}  // namespace testing_support
+}  // namespace support

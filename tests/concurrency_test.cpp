@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/Bits.h"
-#include "support/LoadedPlugin.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/LoadedPlugin.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Workload {
 };
 
 Workload MakeWorkload(uint64_t seed) {
-    testing_support::SplitMix64 random(seed);
+    support::SplitMix64 random(seed);
     Workload w;
     const size_t bars = 100 + random.Below(400);
     float x = static_cast<float>(random.Uniform(-50, 50));

@@ -3,9 +3,12 @@
 #include <limits>
 
 #include "functions/HostConversions.h"
-#include "support/Bits.h"
+#include "testing_support/Bits.h"
 
 namespace {
+
+using tessaryn::functions::NarrowToSingle;
+using tessaryn::functions::TruncateToInt32;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -26,30 +29,6 @@ TEST(HostConversions, TruncateToInt32) {
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(TruncateToInt32(value), expected) << testing_support::Hex(value);
-    }
-}
-
-TEST(HostConversions, TruncateToUint64FollowsThe2To63Threshold) {
-    constexpr uint64_t kTwo63 = uint64_t{1} << 63;
-    const std::pair<float, uint64_t> cases[] = {
-        {0, 0},
-        {3.9f, 3},
-        {-0.5f, 0},
-        {-1, UINT64_MAX},
-        {-7.5f, UINT64_MAX - 6},
-        {0x1p61f, uint64_t{1} << 61},
-        {0x1p62f, uint64_t{1} << 62},
-        {0x1p63f, kTwo63},
-        {0x1.fffffep63f, 0xFFFFFF0000000000ull},
-        {-0x1.fffffep62f, kTwo63 + 0x0000008000000000ull},
-        {-0x1p63f, kTwo63},
-        {0x1p64f, kTwo63},
-        {kNaN, kTwo63},
-        {kInf, kTwo63},
-        {-kInf, kTwo63},
-    };
-    for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(TruncateToUint64(value), expected) << testing_support::Hex(value);
     }
 }
 

@@ -8,18 +8,24 @@
 #include <vector>
 
 #include "functions/HostConversions.h"
-#include "functions/MovingAverageKernel.h"
 #include "functions/MovingAveragePaths.h"
-#include "support/Bits.h"
 #include "support/GuardedBuffer.h"
-#include "support/PlainMovingAverage.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/PlainMovingAverage.h"
 
 namespace {
 
+using tessaryn::functions::ComputeMovingAverage;
+using tessaryn::functions::CpuHasAvx2;
+using tessaryn::functions::MovingAverageAvx2;
+using tessaryn::functions::MovingAveragePlain;
+using tessaryn::functions::MovingAverageSse2;
+using tessaryn::functions::TruncateToInt32;
+
+using support::SplitMix64;
 using testing_support::BitsOf;
 using testing_support::FloatFromBits;
-using testing_support::SplitMix64;
 
 struct Path {
     const char* name;
@@ -162,8 +168,8 @@ TEST_P(MovingAveragePath, StaysWithinArraysThatEndAtAGuardPage) {
     for (uint32_t length = 90; length < 110; ++length) {
         for (int32_t period : {1, 2, 7, 8, 9, 33, 89}) {
             const std::vector<float> source = RandomSource(random, length);
-            testing_support::GuardedBuffer srcBuffer(length * sizeof(float));
-            testing_support::GuardedBuffer dstBuffer(length * sizeof(float));
+            support::GuardedBuffer srcBuffer(length * sizeof(float));
+            support::GuardedBuffer dstBuffer(length * sizeof(float));
             float* src = srcBuffer.as<float>();
             float* dst = dstBuffer.as<float>();
             std::copy(source.begin(), source.end(), src);

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "numeric/BandMatrix.h"
-#include "support/Bits.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::DoubleArray;
+
+using support::SplitMix64;
 
 DoubleArray Array(std::initializer_list<double> values) {
     DoubleArray array(values.size());
@@ -111,6 +114,31 @@ TEST(BandMatrix, ZeroDiagonalGivesNaNWithoutError) {
     ASSERT_EQ(2u, x.Size());
     EXPECT_TRUE(std::isnan(x[0]));
     EXPECT_TRUE(std::isnan(x[1]));
+}
+
+// Each sum of the solves starts at 0.0, and 0.0 + (-0.0) is +0.0: so a row whose scaled b is
+// -0.0 and whose product term is -0.0 solves to -0.0, where subtracting the product alone would
+// give +0.0. Both routes must keep that sign, forward (row 1) and back (row 0).
+TEST(BandMatrix, SolvesKeepTheSignOfAZeroAsTheSumsFromZeroGiveIt) {
+    const auto lowerTriangle = [] {
+        BandMatrix matrix;
+        matrix.SetSize(2);
+        matrix.At(0, 0) = 1.0;
+        matrix.At(1, 0) = 1.0;
+        matrix.At(1, 1) = 1.0;
+        return matrix;
+    };
+    const DoubleArray b = Array({-0.0, -0.0});
+    BandMatrix tridiagonal = lowerTriangle();
+    const DoubleArray swept = tridiagonal.Solve(b);
+    BandMatrix general = lowerTriangle();
+    general.Factorize();
+    const DoubleArray looped = general.SolveUpper(general.SolveLower(b));
+    for (const DoubleArray* x : {&swept, &looped}) {
+        ASSERT_EQ(2u, x->Size());
+        EXPECT_SAME_BITS(-0.0, (*x)[0]);
+        EXPECT_SAME_BITS(-0.0, (*x)[1]);
+    }
 }
 
 TEST(BandMatrix, ReadsOnlyTheFirstNEntriesOfB) {

@@ -10,12 +10,17 @@
 
 #include "numeric/BandMatrix.h"
 #include "numeric/CubicSpline.h"
-#include "support/Bits.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
 
 namespace {
 
-using testing_support::SplitMix64;
+using tessaryn::numeric::BandMatrix;
+using tessaryn::numeric::BoundaryKind;
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
+using support::SplitMix64;
 
 DoubleArray Array(const std::vector<double>& values) {
     DoubleArray array(values.size());
@@ -162,6 +167,22 @@ TEST(CubicSpline, ExactSplinesToTheLastBit) {
         for (const auto& [t, value] : c.values) {
             EXPECT_SAME_BITS(value, spline.Evaluate(t)) << "at t = " << t;
         }
+    }
+}
+
+// At a knot x[k], k >= 1, the spline is piece k - 1 at its right end, which meets y[k] only up
+// to rounding; the piece to the right, or the continuation at the last knot, would give y[k]
+// exactly. These points are chosen so that the two differ in their last bits.
+TEST(CubicSpline, AtAKnotTheValueIsThatOfThePieceOnItsLeft) {
+    CubicSpline spline;
+    spline.Build(Array({0, 1, 3, 4}), Array({0.3, -0.7, 0.2, 0.9}));
+    const std::pair<double, double> cases[] = {
+        {0.0, 0.3},                   // the first knot: piece 0 at d = 0
+        {3.0, 0x1.9999999999998p-3},  // piece 1 at its right end; piece 2 would give 0.2
+        {4.0, 0x1.cccccccccccccp-1},  // piece 2 at its right end; the continuation, 0.9
+    };
+    for (const auto& [t, value] : cases) {
+        EXPECT_SAME_BITS(value, spline.Evaluate(t)) << "at t = " << t;
     }
 }
 

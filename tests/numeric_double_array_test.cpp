@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
+#include "testing_support/Bits.h"
 
 namespace {
+
+using tessaryn::numeric::DoubleArray;
 
 DoubleArray Counting(size_t count) {
     DoubleArray array(count);

@@ -2,13 +2,13 @@
 #include <array>
 #include <cstring>
 
-#include "CallScope.h"
+#include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
-#include "support/LoadedPlugin.h"
+#include "testing_support/LoadedPlugin.h"
 
 namespace {
 
-using testing_support::GuardedBuffer;
+using support::GuardedBuffer;
 
 class PluginBoundary : public testing_support::LoadedPlugin {};
 

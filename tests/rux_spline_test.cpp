@@ -2,18 +2,21 @@
 #include <cmath>
 #include <limits>
 
-#include "CallScope.h"
 #include "numeric/CubicSpline.h"
 #include "numeric/DoubleArray.h"
-#include "support/Bits.h"
+#include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
-#include "support/LoadedPlugin.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/LoadedPlugin.h"
 
 namespace {
 
+using tessaryn::numeric::CubicSpline;
+using tessaryn::numeric::DoubleArray;
+
 using standin::Argument;
-using testing_support::GuardedBuffer;
+using support::GuardedBuffer;
 
 constexpr float E = EMPTY_VALUE;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -117,7 +120,7 @@ float DirectSpline(const std::vector<float>& x, const std::vector<float>& y, siz
 }
 
 TEST_F(RuxSpline, MatchesTheNumericalCoreOnRandomPoints) {
-    testing_support::SplitMix64 random(4);
+    support::SplitMix64 random(4);
     for (int round = 0; round < 100; ++round) {
         const size_t length = 2 + random.Below(60);
         std::vector<float> x(length);

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <limits>
 
-#include "Builtins.h"
-#include "CallScope.h"
-#include "support/Bits.h"
-#include "support/LoadedPlugin.h"
-#include "support/PlainMovingAverage.h"
+#include "standin/Builtins.h"
+#include "standin/CallScope.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
+#include "testing_support/LoadedPlugin.h"
+#include "testing_support/PlainMovingAverage.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(SampleFunctions, MovingAverageOfNoBarsReturnsTheHostsRecordUntouched) {
 }
 
 TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
-    testing_support::SplitMix64 random(20261222);
+    support::SplitMix64 random(20261222);
     for (int round = 0; round < 200; ++round) {
         std::vector<float> source(random.Below(300));
         const uint32_t leading = random.Below(4) == 0 ? random.Below(20) : 0;

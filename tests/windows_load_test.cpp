@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "CallScope.h"
-#include "Plugin.h"
+#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace {
 

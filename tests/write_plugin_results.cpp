@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "HostError.h"
-#include "Plugin.h"
-#include "support/Bits.h"
+#include "standin/HostError.h"
+#include "standin/Plugin.h"
 #include "support/SplitMix64.h"
+#include "testing_support/Bits.h"
 
 namespace {
 
 using standin::Argument;
+using support::SplitMix64;
 using testing_support::BitsOf;
-using testing_support::SplitMix64;
 
 constexpr int32_t kBars = 48;
 

@@ -1,11 +1,13 @@
 #include "functions/ExampleMacd.h"
 
-#include "plugin/StoredSite.h"
+namespace tessaryn::functions {
 
-FormulaValue ExampleMacd(int32_t, const FormulaValue*) {
-    if (g_storedSite.CallHostFunction == nullptr) {
+FormulaValue ExampleMacd(const SiteInterface& site) {
+    if (site.CallHostFunction == nullptr) {
         return NumberValue(EMPTY_VALUE);
     }
     FormulaValue macdArgs[2] = {NumberValue(12.0f), NumberValue(26.0f)};
-    return g_storedSite.CallHostFunction("macd", 2, macdArgs);
+    return site.CallHostFunction("macd", 2, macdArgs);
 }
+
+}  // namespace tessaryn::functions

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "host/FormulaValue.h"
+#include "host/SiteInterface.h"
+
+namespace tessaryn::functions {
 
 // ExampleMACD(): the host's built-in "macd" for the numbers 12 and 26, returned unchanged.
-FormulaValue ExampleMacd(int32_t argCount, const FormulaValue* args);
+// Without the host's CallHostFunction the empty marker, as a number.
+FormulaValue ExampleMacd(const SiteInterface& site);
+
+}  // namespace tessaryn::functions

@@ -4,9 +4,9 @@
 // registers: 64-bit Windows gives no 32-byte alignment for spilled vectors.
 #include <immintrin.h>
 
-#include "functions/MovingAverageFrame.h"
-#include "functions/MovingAverageLanes.h"
 #include "functions/MovingAveragePaths.h"
+
+namespace tessaryn::functions {
 
 namespace {
 
@@ -30,3 +30,5 @@ struct Avx2Lanes {
 void MovingAverageAvx2(const float* src, float* dst, int32_t length, int32_t period) {
     MovingAverageWith(AverageLanes<Avx2Lanes>, src, dst, length, period);
 }
+
+}  // namespace tessaryn::functions

@@ -1,8 +1,8 @@
 #include <immintrin.h>
 
-#include "functions/MovingAverageFrame.h"
-#include "functions/MovingAverageLanes.h"
 #include "functions/MovingAveragePaths.h"
+
+namespace tessaryn::functions {
 
 namespace {
 
@@ -26,3 +26,5 @@ struct Sse2Lanes {
 void MovingAverageSse2(const float* src, float* dst, int32_t length, int32_t period) {
     MovingAverageWith(AverageLanes<Sse2Lanes>, src, dst, length, period);
 }
+
+}  // namespace tessaryn::functions

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "host/FormulaValue.h"
+#include "host/SiteInterface.h"
 
-// ruxSpline(x, y, n, t): the natural cubic spline through the first n points, valued at t.
-FormulaValue RuxSpline(int32_t argCount, const FormulaValue* args);
+namespace tessaryn::functions {
+
+// ruxSpline(x, y, n, t): the natural cubic spline through the first n points, valued at t. The
+// host's ArrayLength, where the host offers it, bounds n.
+FormulaValue RuxSpline(const SiteInterface& site, const FormulaValue* args);
+
+}  // namespace tessaryn::functions

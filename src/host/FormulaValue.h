@@ -33,7 +33,9 @@ constexpr int32_t kNumberType = 1;
 constexpr float EMPTY_VALUE = -1e10f;
 
 // Every formula routine: the argument count and the first of that many records back to back.
-// The host passes exactly the arguments that the routine's table entry declares, arrays first.
+// The host calls it for each formula call of its function, on any thread, and passes exactly
+// the arguments that the routine's table entry declares, arrays first. The records and their
+// arrays are the host's and are only read; the routine returns one record by value.
 using FormulaRoutine = FormulaValue (*)(int32_t argCount, const FormulaValue* args);
 
 // A number record, the only kind of record the plug-in makes itself.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "numeric/detail/TridiagonalSweep.h"
+
+namespace tessaryn::numeric {
+
 void BandMatrix::SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth) {
     assert(upperWidth >= 0 && lowerWidth >= 0);
     upperDiagonals.resize(static_cast<size_t>(upperWidth) + 1);
@@ -91,7 +95,8 @@ DoubleArray BandMatrix::Solve(const DoubleArray& b) {
 DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     const int32_t n = Size();
     DoubleArray x(static_cast<size_t>(n));
-    TridiagonalSweep sweep(*this);
+    detail::TridiagonalSweep sweep(lowerDiagonals[0].Data(), lowerDiagonals[1].Data(),
+                                   upperDiagonals[0].Data(), upperDiagonals[1].Data(), n);
     double previous = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         previous = x[i] = sweep.Forward(i, b[i], previous);
@@ -103,3 +108,5 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     }
     return x;
 }
+
+}  // namespace tessaryn::numeric

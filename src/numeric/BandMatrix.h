@@ -6,6 +6,8 @@
 
 #include "numeric/DoubleArray.h"
 
+namespace tessaryn::numeric {
+
 // A square n x n matrix of doubles that is zero outside a band around the main diagonal, stored
 // diagonal by diagonal, with an in-place LU factorization (rows scaled first, no row exchanges)
 // and forward and back substitution.
@@ -48,10 +50,8 @@ class BandMatrix {
         return lowerDiagonals[0][i];
     }
 
-    // The stored diagonals, for inspecting the factors and for reusing their storage.
-    DoubleArray& UpperDiagonal(int32_t d) { return upperDiagonals[d]; }
+    // The stored diagonals, for inspecting the factors.
     const DoubleArray& UpperDiagonal(int32_t d) const { return upperDiagonals[d]; }
-    DoubleArray& LowerDiagonal(int32_t d) { return lowerDiagonals[d]; }
     const DoubleArray& LowerDiagonal(int32_t d) const { return lowerDiagonals[d]; }
 
     // Replaces the filled matrix A by the factors L and U of D * A, with D the diagonal of the
@@ -66,8 +66,6 @@ class BandMatrix {
     // general loops.
     DoubleArray Solve(const DoubleArray& b);
 
-    class TridiagonalSweep;
-
   private:
     DoubleArray SolveTridiagonal(const DoubleArray& b);
 
@@ -75,57 +73,4 @@ class BandMatrix {
     std::vector<DoubleArray> lowerDiagonals;
 };
 
-// Factorize, SolveLower and SolveUpper of a tridiagonal matrix, one row at a time, for callers
-// that fuse work of their own into the passes. Row i's scaling, the elimination below pivot
-// i - 1 and row i's forward step need only rows i - 1 and i, so Forward(i) does them together
-// once row i is filled, after Forward(i - 1); Backward runs from the last row up. Every
-// operation, operand and rounding is that of the general loops, so the results are their bits;
-// only independent steps are interleaved. The spare entries are left alone, as there.
-class BandMatrix::TridiagonalSweep {
-  public:
-    explicit TridiagonalSweep(BandMatrix& matrix)
-        : reciprocal_(matrix.lowerDiagonals[0].Data()),
-          lower_(matrix.lowerDiagonals[1].Data()),
-          diagonal_(matrix.upperDiagonals[0].Data()),
-          upper_(matrix.upperDiagonals[1].Data()),
-          last_(matrix.Size() - 1) {
-        assert(matrix.UpperWidth() == 1 && matrix.LowerWidth() == 1);
-    }
-
-    // Row i of L * y = D * b: returns y[i] from b[i] and y[i - 1] (ignored for i = 0).
-    double Forward(int32_t i, double bi, double previousY) {
-        const double r = 1.0 / diagonal_[i];
-        reciprocal_[i] = r;
-        if (i < last_) {
-            upper_[i] = r * upper_[i];
-        }
-        // The scaled diagonal element r * A(i, i) is replaced by exactly 1.0 before any use.
-        diagonal_[i] = 1.0;
-        if (i == 0) {
-            pivot_ = 1.0;
-            return (r * bi) - 0.0;
-        }
-        const double m = (r * lower_[i]) / pivot_;
-        lower_[i] = m;
-        pivot_ = diagonal_[i] = 1.0 - (m * upper_[i - 1]);
-        return (r * bi) - (0.0 + (m * previousY));
-    }
-
-    // Row i of U * x = y: returns x[i] from y[i] and x[i + 1] (ignored for the last row).
-    double Backward(int32_t i, double yi, double nextX) const {
-        if (i == last_) {
-            return (yi - 0.0) / diagonal_[i];
-        }
-        return (yi - (0.0 + (upper_[i] * nextX))) / diagonal_[i];
-    }
-
-  private:
-    double* reciprocal_;
-    double* lower_;
-    double* diagonal_;
-    double* upper_;
-    int32_t last_;
-    // U's diagonal element of the row before, kept at hand: the elimination of each row waits
-    // on it, and a reload from memory would lengthen that chain.
-    double pivot_ = 1.0;
-};
+}  // namespace tessaryn::numeric

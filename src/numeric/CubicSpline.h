@@ -4,7 +4,13 @@
 
 #include "numeric/DoubleArray.h"
 
-class BandMatrix;
+namespace tessaryn::numeric {
+
+namespace detail {
+struct LeftContinuation;
+struct SplineBuildArrays;
+struct SplineSettings;
+}  // namespace detail
 
 // The kind of condition that fixes the spline at one end point.
 enum class BoundaryKind : int32_t {
@@ -58,10 +64,10 @@ class CubicSpline {
     double LeftLinear() const { return leftLinear; }
 
   private:
-    // Solves for the coefficients into the matrix's arrays, which then hold a, b and c.
-    void Fit(const DoubleArray& x, const DoubleArray& y, BandMatrix& matrix);
-    // Takes over the points and the coefficient arrays; nothing can fail from here on.
-    void Adopt(DoubleArray&& x, DoubleArray&& y, BandMatrix& matrix) noexcept;
+    detail::SplineSettings Settings() const;
+    // Takes over the points and the coefficients of a build; nothing can fail from here on.
+    void Adopt(DoubleArray&& x, DoubleArray&& y, detail::SplineBuildArrays& arrays,
+               const detail::LeftContinuation& left) noexcept;
 
     DoubleArray knotX;
     DoubleArray knotY;
@@ -76,3 +82,5 @@ class CubicSpline {
     double rightEndValue = 0.0;
     bool linearOutside = false;
 };
+
+}  // namespace tessaryn::numeric

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace tessaryn::numeric {
+
 static_assert(sizeof(size_t) == 8, "kMaxLength needs a 64-bit size_t");
 
 namespace {
@@ -17,9 +19,10 @@ void CheckLength(size_t count) {
 }
 
 // Where the storage comes from depends on its capacity alone, so release finds the matching
-// call. Small blocks come from operator new, which the C library serves from a per-thread cache
-// (its calloc skips that cache); blocks from 128 KiB up come from calloc, which gets them from
-// the system already zero and then need not clear them, sparing a pass over fresh pages.
+// call. Small blocks come from operator new and are cleared here: allocators serve them fastest
+// from their own caches. Blocks from 128 KiB up come from calloc, which may take them from the
+// system already zero and then need not clear them, sparing a pass over fresh pages; where it
+// clears them itself, that pass costs what clearing them here would.
 constexpr size_t kCallocFrom = 128 * 1024 / sizeof(double);
 
 double* Allocate(size_t capacity, bool zeroed) {
@@ -122,3 +125,5 @@ void DoubleArray::Swap(DoubleArray& other) noexcept {
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
 }
+
+}  // namespace tessaryn::numeric

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace tessaryn::numeric {
+
 // A contiguous, growable array of doubles. New entries, from construction or from growing, are
 // 0.0; shrinking drops the entries beyond the new length.
 class DoubleArray {
@@ -36,3 +38,5 @@ class DoubleArray {
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+}  // namespace tessaryn::numeric

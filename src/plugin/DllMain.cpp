@@ -9,7 +9,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
     return TRUE;
 }
 #else
-#include "plugin/Export.h"
+#include "host/EntryPoints.h"
 
 // Linux has no load notification; the same shape is exported so hosts and tests can call it.
 TESSARYN_EXPORT int32_t DllMain(void* instance, uint32_t reason, void* reserved) {

@@ -1,13 +1,20 @@
-#include <cstdint>
 #include <cstring>
 
-#include "plugin/Export.h"
+#include "host/EntryPoints.h"
 #include "plugin/FunctionTable.h"
 #include "plugin/InfoTemplate.h"
 #include "plugin/StoredSite.h"
 
-// The five entry points. None can fail; a null pointer is skipped rather than dereferenced,
-// and each still returns its fixed value.
+// Declared with the interface's types, so that a definition below that differs from them fails
+// to compile: two functions of one name cannot both have C linkage.
+TESSARYN_EXPORT InitFunction Init;
+TESSARYN_EXPORT ReleaseFunction Release;
+TESSARYN_EXPORT GetPluginInfoFunction GetPluginInfo;
+TESSARYN_EXPORT SetSiteInterfaceFunction SetSiteInterface;
+TESSARYN_EXPORT GetFunctionTableFunction GetFunctionTable;
+
+// None of the five can fail; a null pointer is skipped rather than dereferenced, and each still
+// returns its fixed value.
 
 TESSARYN_EXPORT int32_t Init() {
     return 1;
@@ -19,22 +26,21 @@ TESSARYN_EXPORT int32_t Release() {
 
 TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
     if (info != nullptr) {
-        std::memcpy(info, &kInfoTemplate, sizeof(PluginInfo));
+        std::memcpy(info, &tessaryn::plugin::kInfoTemplate, sizeof(PluginInfo));
     }
     return 1;
 }
 
-// Keeps a copy, not the pointer: the host's record need not outlive the call.
 TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
     if (site != nullptr) {
-        std::memcpy(&g_storedSite, site, sizeof(SiteInterface));
+        std::memcpy(&tessaryn::plugin::g_storedSite, site, sizeof(SiteInterface));
     }
     return 1;
 }
 
 TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
     if (table != nullptr) {
-        *table = g_functionTable;
+        *table = tessaryn::plugin::g_functionTable;
     }
-    return kFunctionCount;
+    return tessaryn::plugin::kFunctionCount;
 }

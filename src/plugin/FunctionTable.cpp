@@ -3,11 +3,47 @@
 #include "functions/ExampleMacd.h"
 #include "functions/MovingAverage.h"
 #include "functions/RuxSpline.h"
+#include "plugin/StoredSite.h"
+
+namespace tessaryn::plugin {
+
+namespace {
+
+// The routines the host calls: each hands the stored services record to the routine's body.
+// They read neither the argument count nor any type code.
+
+FormulaValue ExampleMacdRoutine(int32_t, const FormulaValue*) {
+    return functions::ExampleMacd(g_storedSite);
+}
+
+FormulaValue MovingAverageRoutine(int32_t, const FormulaValue* args) {
+    return functions::MovingAverage(g_storedSite, args);
+}
+
+FormulaValue RuxSplineRoutine(int32_t, const FormulaValue* args) {
+    return functions::RuxSpline(g_storedSite, args);
+}
+
+// An entry with its reserved bytes and pointer zero. Constant, so the table is filled at
+// compile time and nothing runs at load.
+constexpr FunctionEntry Entry(const char* name, FormulaRoutine routine, uint8_t arrayArgCount,
+                              uint8_t numberArgCount) {
+    FunctionEntry entry{};
+    entry.name = name;
+    entry.routine = routine;
+    entry.arrayArgCount = arrayArgCount;
+    entry.numberArgCount = numberArgCount;
+    return entry;
+}
+
+}  // namespace
 
 // ExampleEMA names the moving-average routine too: both give the same simple moving average.
 FunctionEntry g_functionTable[kFunctionCount] = {
-    {"ExampleMACD", ExampleMacd, 0, 0, 0, 0, {0, 0, 0, 0}, nullptr},
-    {"ExampleMA", MovingAverage, 1, 0, 1, 0, {0, 0, 0, 0}, nullptr},
-    {"ExampleEMA", MovingAverage, 1, 0, 1, 0, {0, 0, 0, 0}, nullptr},
-    {"ruxSpline", RuxSpline, 2, 0, 2, 0, {0, 0, 0, 0}, nullptr},
+    Entry("ExampleMACD", ExampleMacdRoutine, 0, 0),
+    Entry("ExampleMA", MovingAverageRoutine, 1, 1),
+    Entry("ExampleEMA", MovingAverageRoutine, 1, 1),
+    Entry("ruxSpline", RuxSplineRoutine, 2, 2),
 };
+
+}  // namespace tessaryn::plugin

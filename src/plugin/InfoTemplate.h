@@ -1,6 +1,10 @@
 #pragma once
 
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
+
+namespace tessaryn::plugin {
 
 // The 152 bytes GetPluginInfo writes, every one of them fixed.
 extern const PluginInfo kInfoTemplate;
+
+}  // namespace tessaryn::plugin

@@ -1,4 +1,8 @@
 #include "plugin/StoredSite.h"
 
+namespace tessaryn::plugin {
+
 // Zero-initialised static storage: no constructor runs at load.
 SiteInterface g_storedSite;
+
+}  // namespace tessaryn::plugin

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/EntryPoints.h"
+#include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
-#include "plugin/Export.h"
-#include "plugin/PluginRecords.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/EntryPoints.h"
+#include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
-#include "plugin/Export.h"
-#include "plugin/PluginRecords.h"
 
 #if defined(FIXTURE_MALFORMED_RECORD)
 constexpr int32_t kRecordLength = 100;

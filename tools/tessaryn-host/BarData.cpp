@@ -1,6 +1,6 @@
 #include "BarData.h"
 
-#include "Names.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "HostError.h"
 #include "InputError.h"
+#include "standin/HostError.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 namespace tool {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "InputError.h"
-#include "Names.h"
 #include "NumberText.h"
 #include "host/FormulaValue.h"
+#include "standin/Names.h"
 
 namespace tool {
 

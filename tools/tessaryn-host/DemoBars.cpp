@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "SplitMix64.h"
+#include "support/SplitMix64.h"
 
 namespace tool {
 
@@ -64,7 +64,7 @@ BarData DemoBars() {
     std::vector<float>& close = bars.columns[3].values;
     std::vector<float>& volume = bars.columns[4].values;
 
-    standin::SplitMix64 random(20250102);
+    support::SplitMix64 random(20250102);
     WeekdayCalendar calendar;
     double previous = 100.0;
     for (int bar = 0; bar < kDemoBarCount; ++bar) {

@@ -8,13 +8,13 @@
 #include "DemoBars.h"
 #include "Evaluator.h"
 #include "InputError.h"
-#include "Names.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
 #include "SvgWriter.h"
 #include "TableWriter.h"
 #include "host/FormulaValue.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -1,8 +1,8 @@
 #include "Evaluator.h"
 
-#include "HostError.h"
 #include "InputError.h"
-#include "Names.h"
+#include "standin/HostError.h"
+#include "standin/Names.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 
 #include "BarData.h"
 #include "Expression.h"
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 namespace tool {
 

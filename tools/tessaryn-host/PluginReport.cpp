@@ -23,8 +23,8 @@ void WritePluginReport(std::ostream& out, const standin::Plugin& plugin) {
         << "  name     " << FieldText(info.name) << "\n"
         << "  vendor   " << FieldText(info.vendor) << "\n"
         << "  integers at offsets 0, 4, 8, 12, 144, 148: " << info.recordLength << ", "
-        << info.kindCode << ", " << info.versionCode << ", " << info.idCode << ", "
-        << info.reserved144 << ", " << info.hostVersionCode << "\n";
+        << info.integer4 << ", " << info.integer8 << ", " << info.integer12 << ", "
+        << info.integer144 << ", " << info.integer148 << "\n";
     if (!plugin.TableUsable()) {
         out << "Function table: " << plugin.TableCount() << " entries, not readable\n";
         return;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 namespace tool {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Commands.h"
-#include "HostError.h"
 #include "InputError.h"
+#include "standin/HostError.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "NumberText.h"
-#include "SplitMix64.h"
 #include "host/FormulaValue.h"
+#include "support/SplitMix64.h"
 
 namespace check {
 
@@ -16,7 +16,7 @@ using Limits = std::numeric_limits<float>;
 constexpr int32_t kLengths[] = {0, 1, 2, 300};
 constexpr Fill kFills[] = {Fill::Empty, Fill::NaN, Fill::Random, Fill::Increasing};
 
-float RandomNumber(standin::SplitMix64& random, int32_t length) {
+float RandomNumber(support::SplitMix64& random, int32_t length) {
     if (random.Below(2) == 0) {
         const double reach = static_cast<double>(length) + 2.0;
         return static_cast<float>(random.Uniform(-reach, reach));
@@ -27,7 +27,7 @@ float RandomNumber(standin::SplitMix64& random, int32_t length) {
     return value;
 }
 
-std::vector<float> EdgeNumbers(standin::SplitMix64& random, int32_t length, Services services) {
+std::vector<float> EdgeNumbers(support::SplitMix64& random, int32_t length, Services services) {
     const float all[] = {0.0f,
                          -0.0f,
                          1.0f,
@@ -54,7 +54,7 @@ std::vector<float> EdgeNumbers(standin::SplitMix64& random, int32_t length, Serv
     return kept;
 }
 
-std::vector<std::vector<float>> NumberLists(standin::SplitMix64& random, size_t count,
+std::vector<std::vector<float>> NumberLists(support::SplitMix64& random, size_t count,
                                             const std::vector<float>& edges, int32_t length) {
     if (count == 0) {
         return {{}};
@@ -100,7 +100,7 @@ const char* FillName(Fill fill) {
 }  // namespace
 
 std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, Services services) {
-    standin::SplitMix64 random(seed);
+    support::SplitMix64 random(seed);
     std::vector<CallCase> cases;
     for (int32_t length : kLengths) {
         for (Fill fill : kFills) {
@@ -115,7 +115,7 @@ std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, S
 }
 
 std::vector<float> ArrayElements(const CallCase& call, size_t which) {
-    standin::SplitMix64 random(call.arraySeed + which);
+    support::SplitMix64 random(call.arraySeed + which);
     std::vector<float> elements(static_cast<size_t>(call.length));
     float rising = static_cast<float>(random.Uniform(-100.0, 100.0));
     for (size_t k = 0; k < elements.size(); ++k) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
 
 namespace check {
 

@@ -4,9 +4,9 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "InputError.h"
-#include "PluginLibrary.h"
 #include "check/Channel.h"
 #include "check/CheckRun.h"
+#include "standin/PluginLibrary.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "CallScope.h"
+#include "standin/CallScope.h"
 
 namespace check {
 
@@ -32,8 +32,8 @@ size_t ByteCount(int32_t length) {
 }  // namespace
 
 HostArray::HostArray(int32_t length, bool atStart, const char* name)
-    : buffer_(ByteCount(length), atStart ? testing_support::GuardedBuffer::Placement::StartAtGuard
-                                         : testing_support::GuardedBuffer::Placement::EndAtGuard),
+    : buffer_(ByteCount(length), atStart ? support::GuardedBuffer::Placement::StartAtGuard
+                                         : support::GuardedBuffer::Placement::EndAtGuard),
       watch_(buffer_, "bounds", name) {}
 
 CheckCall::CheckCall(int32_t barCount, const float* close, bool atStart)

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Builtins.h"
 #include "check/FaultWatch.h"
 #include "host/SiteInterface.h"
+#include "standin/Builtins.h"
 #include "support/GuardedBuffer.h"
 
 namespace check {
@@ -21,10 +21,10 @@ class HostArray {
     float* data() const { return buffer_.as<float>(); }
     size_t size() const { return buffer_.size() / sizeof(float); }
     // Argument arrays belong to the host: the plug-in may read them, never write them.
-    void MakeReadOnly() { buffer_.Protect(testing_support::GuardedBuffer::Access::Read); }
+    void MakeReadOnly() { buffer_.Protect(support::GuardedBuffer::Access::Read); }
 
   private:
-    testing_support::GuardedBuffer buffer_;
+    support::GuardedBuffer buffer_;
     WatchedRegion watch_;
 };
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "Plugin.h"
-#include "PluginLibrary.h"
 #include "check/ProbeProcess.h"
+#include "standin/Plugin.h"
+#include "standin/PluginLibrary.h"
 
 namespace check {
 

@@ -221,7 +221,7 @@ void InstallFaultReports(const char* crashProperty) {
 #endif
 }
 
-WatchedRegion::WatchedRegion(const testing_support::GuardedBuffer& buffer, const char* property,
+WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, const char* property,
                              const char* name)
     : slot_(-1) {
     for (int i = 0; i < kSlots; ++i) {

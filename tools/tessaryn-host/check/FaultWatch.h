@@ -13,8 +13,7 @@ void InstallFaultReports(const char* crashProperty);
 class WatchedRegion {
   public:
     // `property` and `name` must outlive the region: string literals.
-    WatchedRegion(const testing_support::GuardedBuffer& buffer, const char* property,
-                  const char* name);
+    WatchedRegion(const support::GuardedBuffer& buffer, const char* property, const char* name);
     ~WatchedRegion();
     WatchedRegion(const WatchedRegion&) = delete;
     WatchedRegion& operator=(const WatchedRegion&) = delete;

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <thread>
 
-#include "HostError.h"
 #include "InputError.h"
-#include "Names.h"
-#include "Plugin.h"
-#include "PluginLibrary.h"
 #include "check/Channel.h"
 #include "check/CheckHost.h"
 #include "check/FaultWatch.h"
 #include "check/RoutineCall.h"
+#include "standin/HostError.h"
+#include "standin/Names.h"
+#include "standin/Plugin.h"
+#include "standin/PluginLibrary.h"
 
 namespace check {
 
@@ -96,9 +96,9 @@ void InfoRecordProbe(Loaded& plugin) {
 }
 
 void InfoBoundsProbe(Loaded& plugin) {
-    for (auto placement : {testing_support::GuardedBuffer::Placement::EndAtGuard,
-                           testing_support::GuardedBuffer::Placement::StartAtGuard}) {
-        testing_support::GuardedBuffer record(sizeof(PluginInfo), placement);
+    for (auto placement : {support::GuardedBuffer::Placement::EndAtGuard,
+                           support::GuardedBuffer::Placement::StartAtGuard}) {
+        support::GuardedBuffer record(sizeof(PluginInfo), placement);
         std::memset(record.data(), 0xFF, record.size());
         const WatchedRegion watch(record, "info-bounds", "the 152-byte information record");
         plugin.exports.GetPluginInfo(record.as<PluginInfo>());
@@ -107,7 +107,7 @@ void InfoBoundsProbe(Loaded& plugin) {
 }
 
 void SiteBoundsProbe(Loaded& plugin) {
-    testing_support::GuardedBuffer record(sizeof(SiteInterface));
+    support::GuardedBuffer record(sizeof(SiteInterface));
     std::memcpy(record.data(), &g_site, sizeof g_site);
     const WatchedRegion watch(record, "site-bounds", "the 80-byte services record");
     plugin.exports.SetSiteInterface(record.as<SiteInterface>());
@@ -283,11 +283,11 @@ void CopyProbe(Loaded& plugin, int function, const std::vector<CallCase>& cases,
     PluginInfo info;
     plugin.exports.GetPluginInfo(&info);
     plugin.exports.Init();
-    testing_support::GuardedBuffer record(sizeof(SiteInterface));
+    support::GuardedBuffer record(sizeof(SiteInterface));
     std::memcpy(record.data(), &g_site, sizeof g_site);
     plugin.exports.SetSiteInterface(record.as<SiteInterface>());
     // The host frees its record once SetSiteInterface returns.
-    record.Protect(testing_support::GuardedBuffer::Access::None);
+    record.Protect(support::GuardedBuffer::Access::None);
     const WatchedRegion watch(record, "site-copy",
                               "the services record, which the host freed after SetSiteInterface");
     FunctionEntry* table = nullptr;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "HostError.h"
 #include "check/Channel.h"
+#include "standin/HostError.h"
 
 #if defined(_WIN32)
 #include <windows.h>

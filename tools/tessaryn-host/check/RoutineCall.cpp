@@ -4,8 +4,8 @@
 #include <exception>
 #include <memory>
 
-#include "CallScope.h"
 #include "check/CheckHost.h"
+#include "standin/CallScope.h"
 
 namespace check {
 
@@ -66,7 +66,7 @@ CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
         arguments.back()->MakeReadOnly();
     }
 
-    testing_support::GuardedBuffer list(count * sizeof(FormulaValue));
+    support::GuardedBuffer list(count * sizeof(FormulaValue));
     const WatchedRegion listWatch(list, "bounds", "the argument list");
     FormulaValue* records = list.as<FormulaValue>();
     for (size_t i = 0; i < count; ++i) {
@@ -79,7 +79,7 @@ CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
         }
         std::memcpy(&records[i], &record, sizeof record);
     }
-    list.Protect(testing_support::GuardedBuffer::Access::Read);
+    list.Protect(support::GuardedBuffer::Access::Read);
 
     // The closes that the host's built-in functions read.
     const std::vector<float> close = ArrayElements(call, 0);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "check/CallCases.h"
-#include "plugin/PluginRecords.h"
+#include "host/PluginRecords.h"
 
 namespace check {
 

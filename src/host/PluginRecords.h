@@ -5,40 +5,42 @@
 
 #include "host/FormulaValue.h"
 
-// The information record the host reads from the plug-in: 152 bytes, written whole by
-// GetPluginInfo. What the host makes of the integers is the host's business; the plug-in writes
-// the fixed values its template holds.
+// The information record the host reads from the plug-in: 152 bytes of the host's, written
+// whole by GetPluginInfo. What the host makes of the integers after the length is the host's
+// business, so they are named by their offsets; the plug-in writes the fixed values that its
+// template holds.
 struct PluginInfo {
     // The record's length in bytes: 152.
     int32_t recordLength;
-    // Host-defined code; the plug-in writes 1.
-    int32_t kindCode;
-    // Host-defined code; the plug-in writes 10000.
-    int32_t versionCode;
-    // Host-defined code; the plug-in writes 0.
-    int32_t idCode;
+    // The plug-in writes 1.
+    int32_t integer4;
+    // The plug-in writes 10000.
+    int32_t integer8;
+    // The plug-in writes 0.
+    int32_t integer12;
     // The plug-in's name, NUL-terminated, the rest of the field zero.
     char name[64];
     // The plug-in's vendor, NUL-terminated, the rest of the field zero.
     char vendor[64];
-    // Host-defined code; the plug-in writes 0.
-    int32_t reserved144;
-    // Host-defined code; the plug-in writes 371000.
-    int32_t hostVersionCode;
+    // The plug-in writes 0.
+    int32_t integer144;
+    // The plug-in writes 371000.
+    int32_t integer148;
 };
 
 static_assert(sizeof(PluginInfo) == 152);
 static_assert(offsetof(PluginInfo, recordLength) == 0);
-static_assert(offsetof(PluginInfo, kindCode) == 4);
-static_assert(offsetof(PluginInfo, versionCode) == 8);
-static_assert(offsetof(PluginInfo, idCode) == 12);
+static_assert(offsetof(PluginInfo, integer4) == 4);
+static_assert(offsetof(PluginInfo, integer8) == 8);
+static_assert(offsetof(PluginInfo, integer12) == 12);
 static_assert(offsetof(PluginInfo, name) == 16);
 static_assert(offsetof(PluginInfo, vendor) == 80);
-static_assert(offsetof(PluginInfo, reserved144) == 144);
-static_assert(offsetof(PluginInfo, hostVersionCode) == 148);
+static_assert(offsetof(PluginInfo, integer144) == 144);
+static_assert(offsetof(PluginInfo, integer148) == 148);
 
 // One formula function as the host matches formula calls against it: 32 bytes, entries back to
-// back with no gap.
+// back with no gap. The entries, and the names they point to, are the plug-in's: they live,
+// unchanged, as long as the library is loaded, and the host only reads them.
 struct FunctionEntry {
     // The name as formulas write it; lives as long as the library.
     const char* name;

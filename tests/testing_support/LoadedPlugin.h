@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Plugin.h"
+#include "standin/Plugin.h"
 
 namespace testing_support {
 

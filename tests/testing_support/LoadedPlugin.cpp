@@ -1,6 +1,6 @@
 #include "LoadedPlugin.h"
 
-#include "CallScope.h"
+#include "standin/CallScope.h"
 
 namespace testing_support {
 
