@@ -12,4 +12,11 @@ class HostError : public std::runtime_error {
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A plug-in that threw out of one of its functions, which a host cannot let pass: the message
+// names the plug-in, the function and what was thrown.
+class PluginFault : public std::runtime_error {
+  public:
+    explicit PluginFault(const std::string& message) : std::runtime_error(message) {}
+};
+
 }  // namespace standin

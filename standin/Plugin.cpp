@@ -1,5 +1,6 @@
 #include "standin/Plugin.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "standin/CallScope.h"
@@ -23,6 +24,22 @@ bool Terminated(const char (&field)[64]) {
     return std::memchr(field, '\0', sizeof field) != nullptr;
 }
 
+// Calls into the plug-in: whatever it throws, of any type, becomes a PluginFault naming the
+// library and the function, so that a throwing plug-in never terminates its host.
+template <typename Call>
+auto Guarded(const PluginLibrary& library, const char* function, Call call) {
+    const auto fault = [&](const std::string& what) {
+        return PluginFault("plug-in " + library.Path() + ": " + function + " threw " + what);
+    };
+    try {
+        return call();
+    } catch (const std::exception& error) {
+        throw fault("an exception: " + std::string(error.what()));
+    } catch (...) {
+        throw fault("something that is not a standard exception");
+    }
+}
+
 std::string Plural(int count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
@@ -41,15 +58,21 @@ PluginExports ResolveExports(const PluginLibrary& library) {
 
 Plugin::Plugin(const std::string& path)
     : library_(path), exports_(ResolveExports(library_)), info_{}, table_(nullptr), tableCount_(0) {
-    exports_.GetPluginInfo(&info_);
-    exports_.Init();
+    Guarded(library_, "GetPluginInfo", [&] { return exports_.GetPluginInfo(&info_); });
+    Guarded(library_, "Init", [&] { return exports_.Init(); });
     const SiteInterface site = HostSite();
-    exports_.SetSiteInterface(&site);
-    tableCount_ = exports_.GetFunctionTable(&table_);
+    Guarded(library_, "SetSiteInterface", [&] { return exports_.SetSiteInterface(&site); });
+    tableCount_ =
+        Guarded(library_, "GetFunctionTable", [&] { return exports_.GetFunctionTable(&table_); });
 }
 
 Plugin::~Plugin() {
-    exports_.Release();
+    // A destructor may not throw: a fault in Release is reported and otherwise let go.
+    try {
+        Guarded(library_, "Release", [&] { return exports_.Release(); });
+    } catch (const PluginFault& fault) {
+        std::fprintf(stderr, "%s\n", fault.what());
+    }
 }
 
 bool Plugin::TableUsable() const {
@@ -139,7 +162,9 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
     }
     CallScope scope(barCount, close);
     CallResult result{};
-    result.record = entry.routine(static_cast<int32_t>(records.size()), records.data());
+    result.record = Guarded(library_, entry.name, [&] {
+        return entry.routine(static_cast<int32_t>(records.size()), records.data());
+    });
     if (result.record.type == kNumberType) {
         return result;
     }

@@ -6,8 +6,12 @@
 //                             with a null name.
 //   FIXTURE_MALFORMED_COUNT   a table count of 0.
 //   FIXTURE_PARTIAL           exports neither SetSiteInterface nor GetFunctionTable.
+//   FIXTURE_THROWS_INT        every routine throws an int, which no host can catch as a
+//                             standard exception.
+//   FIXTURE_INIT_THROWS       Init throws a standard exception.
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "host/EntryPoints.h"
 #include "host/PluginRecords.h"
@@ -20,7 +24,11 @@ constexpr int32_t kRecordLength = 152;
 #endif
 
 TESSARYN_EXPORT int32_t Init() {
+#if defined(FIXTURE_INIT_THROWS)
+    throw std::runtime_error("fixture refuses to start");
+#else
     return 1;
+#endif
 }
 
 TESSARYN_EXPORT int32_t Release() {
@@ -40,7 +48,11 @@ TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
 namespace {
 
 FormulaValue Abort(int32_t, const FormulaValue*) {
+#if defined(FIXTURE_THROWS_INT)
+    throw 7;
+#else
     std::abort();
+#endif
 }
 
 #if defined(FIXTURE_MALFORMED_RECORD)

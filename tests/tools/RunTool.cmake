@@ -3,7 +3,12 @@
 #   ARGS             its arguments
 #   WORKDIR          the folder it runs in, made anew
 #   STATUS           the exit status it must give
+#   STDIN            a file fed to standard input
+#   STDOUT_FILE      where standard output goes, instead of being checked
 #   STDOUT, STDERR   texts each stream must contain; \n stands for a line break
+#   NO_STDOUT        standard output must be empty
+#   FILE, FILE_TEXTS a file it must write, and texts that file must contain
+#   ABSENT           files in WORKDIR it must not leave behind, as a list
 #   SVG              a file it must write: well-formed (XMLLINT --noout), one path per legend
 #                    entry that has values, and containing the texts of SVG_TEXTS
 #   SVG_PATHS        the exact number of paths, when given
@@ -27,9 +32,18 @@ split_list(emulator "${EMULATOR}")
 split_list(args "${ARGS}")
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
+set(redirects)
+if(STDIN)
+  list(APPEND redirects INPUT_FILE "${STDIN}")
+endif()
+if(STDOUT_FILE)
+  list(APPEND redirects OUTPUT_FILE "${STDOUT_FILE}")
+else()
+  list(APPEND redirects OUTPUT_VARIABLE out)
+endif()
 execute_process(COMMAND ${emulator} ${TOOL} ${args}
-  WORKING_DIRECTORY "${WORKDIR}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  WORKING_DIRECTORY "${WORKDIR}" ${redirects}
+  RESULT_VARIABLE status ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
 if(NOT status STREQUAL STATUS)
@@ -37,6 +51,23 @@ if(NOT status STREQUAL STATUS)
 endif()
 require_texts(stdout "${out}" "${STDOUT}")
 require_texts(stderr "${err}" "${STDERR}")
+if(NO_STDOUT AND NOT out STREQUAL "")
+  message(FATAL_ERROR "stdout should be empty; it was:\n${out}")
+endif()
+if(FILE)
+  if(NOT EXISTS "${WORKDIR}/${FILE}")
+    message(FATAL_ERROR "${FILE} was not written")
+  endif()
+  file(READ "${WORKDIR}/${FILE}" content)
+  require_texts(${FILE} "${content}" "${FILE_TEXTS}")
+endif()
+split_list(absent "${ABSENT}")
+foreach(name IN LISTS absent)
+  file(GLOB left "${WORKDIR}/${name}")
+  if(left)
+    message(FATAL_ERROR "left behind: ${left}")
+  endif()
+endforeach()
 
 if(SVG)
   set(svg "${WORKDIR}/${SVG}")

@@ -1,5 +1,10 @@
 #include "BarData.h"
 
+#include <chrono>
+#include <cstdio>
+
+#include <date/date.h>
+
 #include "standin/Names.h"
 
 namespace tool {
@@ -14,18 +19,28 @@ const NumericColumn* BarData::Find(std::string_view name) const {
 }
 
 const NumericColumn* BarData::Close() const {
-    return Find("close");
+    return Find(closeName);
 }
 
 std::string BarData::Label(int32_t bar) const {
-    std::string label;
-    for (const TextColumn& column : labels) {
-        if (!label.empty()) {
-            label += ' ';
-        }
-        label += column.values[static_cast<size_t>(bar)];
+    if (labelKind == LabelKind::BarNumber) {
+        return std::to_string(bar);
     }
-    return label;
+    const date::sys_seconds time{std::chrono::seconds(times[static_cast<size_t>(bar)])};
+    const date::sys_days day = date::floor<date::days>(time);
+    const date::year_month_day ymd(day);
+    const date::hh_mm_ss<std::chrono::seconds> clock(time - day);
+    char text[40];
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    if (labelKind == LabelKind::DateTime) {
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
+                                " %02d:%02d:%02d", static_cast<int>(clock.hours().count()),
+                                static_cast<int>(clock.minutes().count()),
+                                static_cast<int>(clock.seconds().count()));
+    }
+    return std::string(text, static_cast<size_t>(length));
 }
 
 std::vector<std::string> BarData::Labels() const {

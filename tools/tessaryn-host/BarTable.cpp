@@ -4,27 +4,45 @@
 
 namespace tool {
 
+namespace {
+
+std::vector<std::string> Headers(const BarData& bars,
+                                 const std::vector<const NumericColumn*>& columns) {
+    std::vector<std::string> headers{bars.labelName};
+    for (const NumericColumn* column : columns) {
+        headers.push_back(column->name);
+    }
+    return headers;
+}
+
+void FillRow(const BarData& bars, const std::vector<const NumericColumn*>& columns, int32_t bar,
+             std::string_view emptyText, std::vector<std::string>& row) {
+    row.resize(columns.size() + 1);
+    row[0] = bars.Label(bar);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        row[k + 1] = FormatValue(columns[k]->values[static_cast<size_t>(bar)], emptyText);
+    }
+}
+
+}  // namespace
+
 Table BarTable(const BarData& bars, const std::vector<const NumericColumn*>& columns,
                int32_t firstBar, std::string_view emptyText) {
-    Table table;
-    for (const TextColumn& label : bars.labels) {
-        table.headers.push_back(label.name);
-    }
-    for (const NumericColumn* column : columns) {
-        table.headers.push_back(column->name);
-    }
+    Table table{Headers(bars, columns), {}};
     for (int32_t bar = firstBar < 0 ? 0 : firstBar; bar < bars.barCount; ++bar) {
-        const size_t at = static_cast<size_t>(bar);
-        std::vector<std::string> row;
-        for (const TextColumn& label : bars.labels) {
-            row.push_back(label.values[at]);
-        }
-        for (const NumericColumn* column : columns) {
-            row.push_back(FormatValue(column->values[at], emptyText));
-        }
-        table.rows.push_back(std::move(row));
+        FillRow(bars, columns, bar, emptyText, table.rows.emplace_back());
     }
     return table;
+}
+
+void WriteBarsCsv(std::ostream& out, const BarData& bars,
+                  const std::vector<const NumericColumn*>& columns) {
+    WriteCsvRow(out, Headers(bars, columns));
+    std::vector<std::string> row;
+    for (int32_t bar = 0; bar < bars.barCount; ++bar) {
+        FillRow(bars, columns, bar, "", row);
+        WriteCsvRow(out, row);
+    }
 }
 
 }  // namespace tool

@@ -1,40 +1,12 @@
 #include "CommandLine.h"
 
-#include <algorithm>
-
-#include "InputError.h"
 #include "standin/HostError.h"
 
 namespace tool {
 
-std::string CommandLine::Option(const std::string& name, const std::string& fallback) const {
-    const auto found = options.find(name);
-    return found != options.end() ? found->second : fallback;
-}
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<std::string>& known) {
-    CommandLine commandLine;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i].compare(0, 2, "--") != 0) {
-            commandLine.words.push_back(args[i]);
-            continue;
-        }
-        if (std::find(known.begin(), known.end(), args[i]) == known.end()) {
-            throw UsageError("unknown option " + args[i]);
-        }
-        if (i + 1 == args.size()) {
-            throw UsageError("option " + args[i] + " needs a value");
-        }
-        commandLine.options[args[i]] = args[i + 1];
-        ++i;
-    }
-    return commandLine;
-}
-
-std::unique_ptr<standin::Plugin> LoadPlugin(const CommandLine& commandLine) {
-    return std::make_unique<standin::Plugin>(
-        commandLine.Option("--plugin", standin::DefaultPluginPath()));
+void AddPluginOption(CLI::App& command, std::string& path) {
+    path = standin::DefaultPluginPath();
+    command.add_option("--plugin", path, "the plug-in to load")->capture_default_str();
 }
 
 void RequireWellFormed(const standin::Plugin& plugin) {

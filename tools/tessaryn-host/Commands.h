@@ -1,23 +1,31 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <functional>
+
+#include <CLI/CLI.hpp>
 
 namespace tool {
 
-// Each command takes the words after its name and returns the exit status. Bad input throws
-// InputError or HostError, which the caller reports with status 2.
+// A subcommand of the tool's parser and what it does once the command line is parsed: the
+// action reads the options' values and returns the exit status. Bad input throws InputError or
+// HostError, which the caller reports with status 2.
+struct Command {
+    const CLI::App* parser;
+    std::function<int()> action;
+};
+
+// Each command adds its subcommand, with every option it takes, to the tool's parser.
 
 // Runs every function of the built plug-in on the demo bars; writes demo.svg.
-int DemoCommand(const std::vector<std::string>& args);
+Command AddDemoCommand(CLI::App& tool);
 
 // Reports a plug-in's records; status 2 when anything in them is malformed.
-int InfoCommand(const std::vector<std::string>& args);
-
-// Checks that a plug-in survives every call a host may lawfully make; status 1 when it fails.
-int CheckCommand(const std::vector<std::string>& args);
+Command AddInfoCommand(CLI::App& tool);
 
 // Evaluates formula calls on the bars of a CSV file.
-int RunCommand(const std::vector<std::string>& args);
+Command AddRunCommand(CLI::App& tool);
+
+// Checks that a plug-in survives every call a host may lawfully make; status 1 when it fails.
+Command AddCheckCommand(CLI::App& tool);
 
 }  // namespace tool

@@ -1,86 +1,35 @@
 #include "CsvReader.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <iostream>
 #include <limits>
-#include <sstream>
+#include <optional>
 
+#include "BarTimes.h"
+#include "CellNumber.h"
+#include "CsvFields.h"
 #include "InputError.h"
-#include "NumberText.h"
-#include "host/FormulaValue.h"
+#include "MessageText.h"
 #include "standin/Names.h"
 
 namespace tool {
 
 namespace {
 
-// Where in the file a message points.
-struct Place {
-    const std::string& path;
-    size_t line;
-
-    std::string operator()(const std::string& what) const {
-        return path + ":" + std::to_string(line) + ": " + what;
-    }
-};
+// The lines of missing cells that a message lists.
+constexpr size_t kMissingLinesKept = 3;
 
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return {};
     }
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-char SeparatorOf(std::string_view header) {
-    size_t commas = 0;
-    size_t semicolons = 0;
-    bool quoted = false;
-    for (char c : header) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            commas += c == ',';
-            semicolons += c == ';';
-        }
-    }
-    return semicolons > commas ? ';' : ',';
-}
-
-std::vector<std::string> SplitFields(std::string_view line, char separator, const Place& place) {
-    std::vector<std::string> fields(1);
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i++];
-        if (c == separator) {
-            fields.emplace_back();
-        } else if (c == '"' && Trim(fields.back()).empty()) {
-            // A quoted field: separators inside are text and "" is one quote.
-            fields.back().clear();
-            while (true) {
-                if (i == line.size()) {
-                    throw InputError(place("field " + std::to_string(fields.size()) +
-                                           " opens a quote that the line does not close"));
-                }
-                const char q = line[i++];
-                if (q != '"') {
-                    fields.back() += q;
-                } else if (i < line.size() && line[i] == '"') {
-                    fields.back() += '"';
-                    ++i;
-                } else {
-                    break;
-                }
-            }
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-bool IsLabelName(std::string_view name) {
+bool IsDateName(std::string_view name) {
     for (const char* label : {"date", "time", "datetime", "timestamp"}) {
         if (standin::SameNameIgnoringCase(name, label)) {
             return true;
@@ -89,117 +38,220 @@ bool IsLabelName(std::string_view name) {
     return false;
 }
 
-float ParseNumericField(std::string_view field, char separator) {
-    const std::string_view text = Trim(field);
-    if (text.empty()) {
-        return EMPTY_VALUE;
-    }
-    if (separator == ';' && text.find(',') != std::string_view::npos &&
-        text.find('.') == std::string_view::npos) {
-        std::string decimal(text);
-        decimal[decimal.find(',')] = '.';
-        if (const std::optional<float> value = ParseFloat(decimal)) {
-            return *value;
-        }
-    }
-    if (const std::optional<float> value = ParseFloat(text)) {
-        return *value;
-    }
-    throw InputError("'" + std::string(field) + "' is not a number");
+std::string ColumnText(size_t index, const std::string& name) {
+    return "column " + std::to_string(index + 1) + " (" + name + ")";
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw InputError("cannot read " + path);
+// Reads lines from a file or standard input, one at a time into the same storage, without the
+// line end (LF or CRLF) and, on the first line, without a UTF-8 byte order mark.
+class LineSource {
+  public:
+    explicit LineSource(const std::string& path) : path_(path) {
+        if (path != "-") {
+            file_.open(path, std::ios::binary);
+            if (!file_) {
+                throw InputError("cannot read " + path);
+            }
+        }
     }
-    // Inserting nothing fails: an empty file, or a path that names no regular file.
-    std::ostringstream content;
-    if (!(content << file.rdbuf()) || file.bad()) {
-        throw InputError("cannot read " + path + ": it is empty or not a file");
-    }
-    std::vector<std::string> lines;
-    std::istringstream stream(content.str());
-    for (std::string line; std::getline(stream, line);) {
+
+    bool Next(std::string& line) {
+        std::istream& in = path_ == "-" ? std::cin : file_;
+        if (!std::getline(in, line)) {
+            if (in.bad()) {
+                throw InputError("cannot read " + path_ + ": it is not a readable file");
+            }
+            return false;
+        }
+        ++number_;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        lines.push_back(std::move(line));
+        if (number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.erase(0, 3);
+        }
+        return true;
     }
-    if (!lines.empty() && lines.front().compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        lines.front().erase(0, 3);
+
+    size_t Number() const { return number_; }
+
+  private:
+    std::string path_;
+    std::ifstream file_;
+    size_t number_ = 0;
+};
+
+// Where each field of a row goes.
+struct Layout {
+    size_t fieldCount = 0;
+    // The fields that date a bar: none, one, or Date then Time.
+    std::vector<size_t> dateFields;
+    // For each field, its numeric column, or none for a date field.
+    std::vector<std::optional<size_t>> columnOf;
+};
+
+Layout ReadHeader(const std::vector<std::string>& header, size_t count, BarData& bars,
+                  const std::string& place) {
+    Layout layout;
+    layout.fieldCount = count;
+    std::vector<std::string> names;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string name(Trim(header[k]));
+        if (name.empty()) {
+            throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
+        }
+        for (size_t j = 0; j < k; ++j) {
+            if (standin::SameNameIgnoringCase(names[j], name)) {
+                throw InputError(place + ColumnText(j, names[j]) + " and " + ColumnText(k, name) +
+                                 " have the same name");
+            }
+        }
+        names.push_back(name);
     }
-    return lines;
+    std::vector<size_t> dates;
+    for (size_t k = 0; k < count; ++k) {
+        if (IsDateName(names[k])) {
+            dates.push_back(k);
+        }
+    }
+    const bool dateAndTime = dates.size() == 2 &&
+                             standin::SameNameIgnoringCase(names[dates[0]], "date") &&
+                             standin::SameNameIgnoringCase(names[dates[1]], "time");
+    if (dates.size() > 1 && !dateAndTime) {
+        throw InputError(place + ColumnText(dates[0], names[dates[0]]) + " and " +
+                         ColumnText(dates[1], names[dates[1]]) +
+                         " both date the bars; a file may have one date column, or Date then "
+                         "Time");
+    }
+    layout.dateFields = dates;
+    if (!dates.empty()) {
+        bars.labelName = dateAndTime ? "DateTime" : names[dates[0]];
+    }
+    for (size_t k = 0; k < count; ++k) {
+        if (std::find(dates.begin(), dates.end(), k) != dates.end()) {
+            layout.columnOf.emplace_back();
+            continue;
+        }
+        layout.columnOf.emplace_back(bars.columns.size());
+        bars.columns.push_back({names[k], {}});
+        MissingCells missing;
+        missing.fileColumn = k + 1;
+        bars.missing.push_back(missing);
+    }
+    return layout;
+}
+
+// Turns newest-first bars round into oldest-first order.
+void Reverse(BarData& bars) {
+    std::reverse(bars.times.begin(), bars.times.end());
+    for (NumericColumn& column : bars.columns) {
+        std::reverse(column.values.begin(), column.values.end());
+    }
 }
 
 }  // namespace
 
-BarData ReadCsv(const std::string& path) {
-    const std::vector<std::string> lines = ReadLines(path);
-    size_t next = 0;
-    while (next < lines.size() && Trim(lines[next]).empty()) {
-        ++next;
-    }
-    if (next == lines.size()) {
-        throw InputError(path + ": no header row");
-    }
-    const Place headerPlace{path, next + 1};
-    const char separator = SeparatorOf(lines[next]);
-    const std::vector<std::string> header = SplitFields(lines[next++], separator, headerPlace);
-
+BarData ReadCsv(const CsvSource& source) {
     BarData bars;
-    bars.source = path;
-    // Where each field of a row goes: true for a label column, with its index in that kind.
-    std::vector<std::pair<bool, size_t>> destinations;
-    for (size_t k = 0; k < header.size(); ++k) {
-        const std::string name(Trim(header[k]));
-        if (name.empty()) {
-            throw InputError(headerPlace("column " + std::to_string(k + 1) + " has no name"));
-        }
-        if (IsLabelName(name)) {
-            destinations.emplace_back(true, bars.labels.size());
-            bars.labels.push_back({name, {}});
-        } else {
-            destinations.emplace_back(false, bars.columns.size());
-            bars.columns.push_back({name, {}});
-        }
+    bars.source = source.path == "-" ? "standard input" : source.path;
+    LineSource lines(source.path);
+    std::string line;
+    bool found = false;
+    while (!found && lines.Next(line)) {
+        found = !Trim(line).empty() && line.front() != '#';
     }
-    if (bars.labels.empty()) {
-        bars.labels.push_back({bars.columns.front().name, {}});
-        bars.columns.erase(bars.columns.begin());
-        destinations.front() = {true, 0};
-        for (size_t k = 1; k < destinations.size(); ++k) {
-            --destinations[k].second;
-        }
+    if (!found) {
+        throw InputError(bars.source + ": no header row");
     }
+    const std::string headerPlace = bars.source + ":" + std::to_string(lines.Number()) + ": ";
+    const char delimiter = source.delimiter != 0 ? source.delimiter : DetectDelimiter(line);
+    std::vector<std::string> fields;
+    size_t count = 0;
+    try {
+        count = SplitFields(line, delimiter, fields);
+    } catch (const InputError& error) {
+        throw InputError(headerPlace + error.what());
+    }
+    const Layout layout = ReadHeader(fields, count, bars, headerPlace);
+    const bool decimalComma = delimiter == ';';
 
-    for (; next < lines.size(); ++next) {
-        if (Trim(lines[next]).empty()) {
+    BarTimes times(source.dateFormat);
+    std::string dateText;
+    while (lines.Next(line)) {
+        if (Trim(line).empty()) {
             continue;
         }
-        const Place place{path, next + 1};
-        const std::vector<std::string> fields = SplitFields(lines[next], separator, place);
-        if (fields.size() != header.size()) {
-            throw InputError(place(std::to_string(fields.size()) + " fields, but the header has " +
-                                   std::to_string(header.size())));
+        const auto place = [&] {
+            return bars.source + ":" + std::to_string(lines.Number()) + ": ";
+        };
+        try {
+            count = SplitFields(line, delimiter, fields);
+        } catch (const InputError& error) {
+            throw InputError(place() + error.what());
+        }
+        if (count != layout.fieldCount) {
+            throw InputError(place() + std::to_string(count) + " fields, but the header has " +
+                             std::to_string(layout.fieldCount));
         }
         if (bars.barCount == std::numeric_limits<int32_t>::max()) {
-            throw InputError(place("more bars than a host array can hold"));
+            throw InputError(place() + "more bars than a host array can hold");
         }
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const auto [isLabel, index] = destinations[k];
-            if (isLabel) {
-                bars.labels[index].values.emplace_back(Trim(fields[k]));
-                continue;
+        if (!layout.dateFields.empty()) {
+            dateText.assign(Trim(fields[layout.dateFields[0]]));
+            if (layout.dateFields.size() == 2) {
+                dateText += ' ';
+                dateText += Trim(fields[layout.dateFields[1]]);
             }
             try {
-                bars.columns[index].values.push_back(ParseNumericField(fields[k], separator));
+                times.Add(dateText, lines.Number());
             } catch (const InputError& error) {
-                throw InputError(place("column " + std::to_string(k + 1) + " (" +
-                                       bars.columns[index].name + "): " + error.what()));
+                throw InputError(place() + "column " + std::to_string(layout.dateFields[0] + 1) +
+                                 " (" + bars.labelName + "): " + error.what());
+            }
+        }
+        for (size_t k = 0; k < count; ++k) {
+            if (!layout.columnOf[k]) {
+                continue;
+            }
+            const size_t index = *layout.columnOf[k];
+            const CellNumber cell = ReadCellNumber(fields[k], decimalComma);
+            switch (cell.kind) {
+                case CellNumber::Kind::Number:
+                    bars.columns[index].values.push_back(cell.value);
+                    continue;
+                case CellNumber::Kind::Missing: {
+                    MissingCells& missing = bars.missing[index];
+                    if (missing.firstLines.size() < kMissingLinesKept) {
+                        missing.firstLines.push_back(lines.Number());
+                    }
+                    ++missing.count;
+                    bars.columns[index].values.push_back(std::nanf(""));
+                    continue;
+                }
+                case CellNumber::Kind::OutOfRange:
+                case CellNumber::Kind::NotANumber:
+                    throw InputError(place() + ColumnText(k, bars.columns[index].name) + ": " +
+                                     QuotedField(fields[k]) +
+                                     (cell.kind == CellNumber::Kind::OutOfRange
+                                          ? " is out of the single range"
+                                          : " is not a number"));
             }
         }
         ++bars.barCount;
+    }
+    if (!layout.dateFields.empty()) {
+        BarTimes::Result result;
+        try {
+            result = times.Finish();
+        } catch (const InputError& error) {
+            throw InputError(bars.source + ": " + error.what());
+        }
+        bars.times = std::move(result.times);
+        bars.labelKind = result.withTime ? LabelKind::DateTime : LabelKind::Date;
+        if (result.newestFirst) {
+            Reverse(bars);
+            bars.reversed = true;
+        }
     }
     return bars;
 }

@@ -6,12 +6,22 @@
 
 namespace tool {
 
-// Reads bars from a CSV file: a header row naming the columns, then one row per bar. Fields are
-// separated by commas, or by semicolons when the header holds more of those (a semicolon file
-// may then write a decimal comma); a field may be quoted, with "" for a quote inside it. The
-// columns named Date, Time, DateTime or Timestamp label the bars (the first column when none
-// is), every other column is numeric, and an empty numeric field is the host's empty marker.
-// Blank lines are skipped. Throws InputError naming the file, the line and the column.
-BarData ReadCsv(const std::string& path);
+struct CsvSource {
+    // The file, or - for standard input.
+    std::string path;
+    // The field separator; 0 to take the one the header line uses most.
+    char delimiter = 0;
+    // The dates' form, strftime-style; empty to find it from the dates.
+    std::string dateFormat;
+};
+
+// Reads bars from a CSV file as it streams in: lines starting with # before the header, and
+// blank lines, are skipped; then a header row naming the columns, and one row per bar. The
+// column named Date, Time, DateTime or Timestamp (or the two named Date and Time) dates the
+// bars, which are turned round when the file runs newest first; every other column is numeric
+// (see ReadCellNumber), a missing cell held as NaN and counted in BarData::missing. Without a
+// date column every column is numeric. Throws InputError naming the file, the line and the
+// column.
+BarData ReadCsv(const CsvSource& source);
 
 }  // namespace tool

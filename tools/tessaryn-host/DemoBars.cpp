@@ -1,7 +1,9 @@
 #include "DemoBars.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+
+#include <date/date.h>
 
 #include "support/SplitMix64.h"
 
@@ -9,38 +11,19 @@ namespace tool {
 
 namespace {
 
-// Weekday dates, starting on Thursday 2 January 2025.
+// Weekdays from Thursday 2 January 2025 on.
 class WeekdayCalendar {
   public:
-    std::string Next() {
-        char text[40];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year_, month_, day_);
+    int64_t Next() {
+        const date::sys_days today = day_;
         do {
-            Advance();
-        } while (weekday_ >= 5);
-        return text;
+            day_ += date::days(1);
+        } while (date::weekday(day_) == date::Saturday || date::weekday(day_) == date::Sunday);
+        return date::sys_seconds(today).time_since_epoch().count();
     }
 
   private:
-    void Advance() {
-        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = (year_ % 4 == 0 && year_ % 100 != 0) || year_ % 400 == 0;
-        const int length = kDays[month_ - 1] + (month_ == 2 && leap ? 1 : 0);
-        weekday_ = (weekday_ + 1) % 7;
-        if (++day_ > length) {
-            day_ = 1;
-            if (++month_ > 12) {
-                month_ = 1;
-                ++year_;
-            }
-        }
-    }
-
-    int year_ = 2025;
-    int month_ = 1;
-    int day_ = 2;
-    // 0 is Monday.
-    int weekday_ = 3;
+    date::sys_days day_ = date::year(2025) / date::January / 2;
 };
 
 // A price rounded to whole cents.
@@ -54,7 +37,8 @@ BarData DemoBars() {
     BarData bars;
     bars.source = "the demo bars";
     bars.barCount = kDemoBarCount;
-    bars.labels.push_back({"Date", {}});
+    bars.labelName = "Date";
+    bars.labelKind = LabelKind::Date;
     for (const char* name : {"Open", "High", "Low", "Close", "Volume"}) {
         bars.columns.push_back({name, {}});
     }
@@ -72,7 +56,7 @@ BarData DemoBars() {
         const double drift = bar % 120 < 70 ? 0.0015 : -0.002;
         const double o = previous * (1 + random.Uniform(-0.006, 0.006));
         const double c = o * (1 + drift + random.Uniform(-0.018, 0.018));
-        bars.labels[0].values.push_back(calendar.Next());
+        bars.times.push_back(calendar.Next());
         open.push_back(Cents(o));
         close.push_back(Cents(c));
         high.push_back(Cents(std::max(o, c) * (1 + random.Uniform(0.0, 0.01))));

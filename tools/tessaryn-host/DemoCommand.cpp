@@ -7,7 +7,7 @@
 #include "Commands.h"
 #include "DemoBars.h"
 #include "Evaluator.h"
-#include "InputError.h"
+#include "standin/Names.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
@@ -131,13 +131,8 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
     return chart;
 }
 
-}  // namespace
-
-int DemoCommand(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        throw UsageError("demo takes no arguments, not " + args.front());
-    }
-    const std::unique_ptr<standin::Plugin> plugin = LoadPlugin(CommandLine{});
+int RunDemo() {
+    const auto plugin = std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
     RequireWellFormed(*plugin);
     WritePluginReport(std::cout, *plugin);
 
@@ -172,6 +167,16 @@ int DemoCommand(const std::vector<std::string>& args) {
               << kMacd << " below.\nWrote " << kBarsPath
               << ": the sample bars, for trying tessaryn-host run --data " << kBarsPath << ".\n";
     return 0;
+}
+
+}  // namespace
+
+Command AddDemoCommand(CLI::App& tool) {
+    const CLI::App* command =
+        tool.add_subcommand("demo",
+                            "runs every function of the built plug-in on synthetic bars; writes "
+                            "demo.svg and demo-bars.csv");
+    return {command, RunDemo};
 }
 
 }  // namespace tool

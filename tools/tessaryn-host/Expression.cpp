@@ -81,9 +81,34 @@ class Parser {
         return name;
     }
 
+    // A column name of any characters but ']' between brackets, for names with spaces or
+    // symbols: [Adj Close]. The opening bracket has been read.
+    std::string QuotedName() {
+        const size_t close = text_.find(']', position_);
+        if (close == std::string_view::npos) {
+            Fail("'[' opens a column name that no ']' closes");
+        }
+        std::string_view name = text_.substr(position_, close - position_);
+        name.remove_suffix(name.size() - (name.find_last_not_of(" \t") + 1));
+        if (name.empty()) {
+            Fail("empty column name between '[' and ']'");
+        }
+        position_ = close + 1;
+        SkipSpace();
+        return std::string(name);
+    }
+
     ExpressionArgument Argument() {
+        if (Accept('[')) {
+            return {false, 0.0f, QuotedName()};
+        }
         if (position_ < text_.size() && IsNameStart(text_[position_])) {
-            return {false, 0.0f, Name("a column name")};
+            // nan, inf and infinity are numbers, as their signed forms are.
+            std::string name = Name("a column name");
+            if (const std::optional<float> number = ParseFloat(name)) {
+                return {true, *number, {}};
+            }
+            return {false, 0.0f, std::move(name)};
         }
         const size_t start = position_;
         while (position_ < text_.size() && text_[position_] != ',' && text_[position_] != ')' &&

@@ -6,7 +6,8 @@
 
 namespace tool {
 
-// One argument as written: a column name or a number.
+// One argument as written: a column name, bare (Close) or in brackets ([Adj Close]), or a
+// number (nan and inf included).
 struct ExpressionArgument {
     bool isNumber;
     float number;

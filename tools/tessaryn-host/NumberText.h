@@ -14,8 +14,16 @@ std::string FormatFloat(float value);
 std::string FormatValue(float value, std::string_view emptyText);
 
 // The whole of `text` read as a single, rounded to nearest: decimal or exponent form, an
-// optional sign, "inf" or "nan". Nothing when the text is anything else or lies beyond the
-// single range.
+// optional sign, "inf" or "nan". A value too small for a normal single reads as the nearest
+// subnormal or 0.
+struct FloatText {
+    enum class Kind { Number, OutOfRange, NotANumber };
+    Kind kind;
+    float value;
+};
+FloatText ReadFloat(std::string_view text);
+
+// ReadFloat's number; nothing when the text is not a number or lies beyond the single range.
 std::optional<float> ParseFloat(std::string_view text);
 
 }  // namespace tool

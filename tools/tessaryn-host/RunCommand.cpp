@@ -1,16 +1,19 @@
 #include <cmath>
 #include <iostream>
+#include <map>
+#include <memory>
 
 #include "BarTable.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CsvReader.h"
 #include "Evaluator.h"
+#include "Expression.h"
 #include "InputError.h"
+#include "MissingValues.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "SvgWriter.h"
-#include "TableWriter.h"
 
 namespace tool {
 
@@ -43,53 +46,186 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
     return chart;
 }
 
-}  // namespace
+// What the command line asks of run.
+struct RunOptions {
+    CsvSource data;
+    std::string pluginPath;
+    std::string svgPath;
+    std::string numbersPath;
+    std::string closeName;
+    MissingPolicy missing = MissingPolicy::Error;
+    std::vector<std::string> expressions;
+};
 
-int RunCommand(const std::vector<std::string>& args) {
-    const CommandLine commandLine = ParseCommandLine(args, {"--data", "--plugin", "--svg"});
-    const std::string dataPath = commandLine.Option("--data", "");
-    if (dataPath.empty()) {
-        throw UsageError("run needs --data FILE.csv");
+// The columns that the expressions read: their column arguments, and the close column for a
+// function that takes no array, which can reach the prices only through the host's built-in
+// functions. Throws InputError when such a function has no close column to read.
+std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
+                                              const BarData& bars, const standin::Plugin& plugin) {
+    std::vector<const NumericColumn*> used;
+    for (const Expression& expression : expressions) {
+        for (const ExpressionArgument& arg : expression.args) {
+            if (const NumericColumn* column = arg.isNumber ? nullptr : bars.Find(arg.column)) {
+                used.push_back(column);
+            }
+        }
+        const FunctionEntry* entry = plugin.Find(expression.function);
+        if (entry == nullptr || entry->arrayArgCount != 0) {
+            continue;
+        }
+        const NumericColumn* close = bars.Close();
+        if (close == nullptr) {
+            throw InputError("expression \"" + expression.text +
+                             "\" reads the host's close prices, but " + bars.source +
+                             " has no column named " + bars.closeName +
+                             "; name the close column with --close NAME");
+        }
+        used.push_back(close);
     }
-    if (commandLine.words.empty()) {
-        throw UsageError("run needs at least one expression, such as \"ExampleMA(Close, 20)\"");
+    return used;
+}
+
+std::vector<std::unique_ptr<PendingFile>> OutputFiles(const RunOptions& options) {
+    std::vector<std::unique_ptr<PendingFile>> files;
+    for (const std::string* path : {&options.svgPath, &options.numbersPath}) {
+        files.push_back(path->empty() ? nullptr
+                                      : std::make_unique<PendingFile>(
+                                            *path, std::vector<std::string>{options.data.path}));
     }
-    const BarData bars = ReadCsv(dataPath);
-    const std::unique_ptr<standin::Plugin> plugin = LoadPlugin(commandLine);
-    RequireWellFormed(*plugin);
-    const Evaluator evaluator(*plugin, bars);
+    return files;
+}
+
+int Run(const RunOptions& options) {
+    // Nothing is read or called until every output is known to be writable.
+    const std::vector<std::unique_ptr<PendingFile>> outputs = OutputFiles(options);
+    std::vector<Expression> expressions;
+    for (const std::string& text : options.expressions) {
+        expressions.push_back(ParseExpression(text));
+    }
+    BarData bars = ReadCsv(options.data);
+    if (!options.closeName.empty()) {
+        bars.closeName = options.closeName;
+        if (bars.Close() == nullptr) {
+            throw InputError("--close " + options.closeName + ": " + bars.source +
+                             " has no such column");
+        }
+    }
+    if (bars.reversed) {
+        std::cerr << "tessaryn-host: note: " << bars.source
+                  << " runs newest first; its rows are turned round, oldest first\n";
+    }
+    const standin::Plugin plugin(options.pluginPath);
+    RequireWellFormed(plugin);
+    const std::string note =
+        ResolveMissing(bars, options.missing, UsedColumns(expressions, bars, plugin));
+    if (!note.empty()) {
+        std::cerr << "tessaryn-host: note: " << note << "\n";
+    }
+    const Evaluator evaluator(plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.
     std::vector<BoundCall> calls;
-    for (const std::string& word : commandLine.words) {
-        calls.push_back(evaluator.Bind(ParseExpression(word)));
+    for (const Expression& expression : expressions) {
+        calls.push_back(evaluator.Bind(expression));
     }
     std::vector<NumericColumn> arrays;
-    std::vector<std::string> numbers;
+    std::string numbers;
     for (const BoundCall& call : calls) {
         standin::CallResult result = evaluator.Call(call);
         if (result.isArray) {
             arrays.push_back({call.text, std::move(result.values)});
         } else {
-            numbers.push_back(call.text + " = " + FormatValue(result.record.number, "empty"));
+            numbers += call.text + " = " + FormatValue(result.record.number, "empty") + "\n";
         }
+    }
+    if (outputs[0] != nullptr) {
+        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
+        outputs[0]->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+    }
+    if (outputs[1] != nullptr) {
+        outputs[1]->Commit([&](std::ostream& out) { out << numbers; });
+    } else {
+        std::cerr << numbers;
     }
     if (!arrays.empty()) {
         std::vector<const NumericColumn*> columns;
         for (const NumericColumn& array : arrays) {
             columns.push_back(&array);
         }
-        WriteCsv(std::cout, BarTable(bars, columns, 0, ""));
-    }
-    for (const std::string& line : numbers) {
-        std::cout << line << '\n';
-    }
-    const std::string svgPath = commandLine.Option("--svg", "");
-    if (!svgPath.empty()) {
-        const Chart chart = ResultChart(bars, plugin->Library().Path(), arrays);
-        WriteFile(svgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
+        WriteBarsCsv(std::cout, bars, columns);
     }
     return 0;
+}
+
+// The text of run --help after the options: the CSV rules, and the functions of the plug-in
+// that --plugin names (or the default one), with their arguments.
+std::string RunFooter(const RunOptions& options) {
+    std::string text =
+        "\nCSV rules: a header row naming the columns, then one row per bar; lines starting "
+        "with # before it, and blank lines, are skipped. The separator is the one of , ; tab | "
+        "that the header holds most of. Fields may be quoted with \"; a semicolon file may write "
+        "decimal commas. The column Date, Time, DateTime or Timestamp (or Date and Time) dates "
+        "the bars: ISO dates and date-times, yyyymmdd, dd-Mon-yy, Mon dd, yyyy, mm/dd/yyyy, "
+        "dd/mm/yyyy, dd.mm.yyyy or Unix seconds; a newest-first file is turned round. Empty "
+        "cells and null, NaN, N/A, NA, -, #N/A are missing values. Column names with spaces or "
+        "symbols are written [Adj Close] in an expression. Array results go to standard output "
+        "as CSV, number results to standard error or --numbers.\n";
+    try {
+        const standin::Plugin plugin(options.pluginPath);
+        text += "\nFunctions of " + plugin.Library().Path() + ":\n";
+        for (int32_t i = 0; plugin.TableUsable() && i < plugin.TableCount(); ++i) {
+            const FunctionEntry& entry = plugin.Table()[i];
+            if (entry.name != nullptr) {
+                text += "  " + std::string(entry.name) + ": " +
+                        std::to_string(entry.arrayArgCount) + " array(s), then " +
+                        std::to_string(entry.numberArgCount) + " number(s)\n";
+            }
+        }
+    } catch (const std::exception& error) {
+        text += "\nNo function list: " + std::string(error.what()) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+Command AddRunCommand(CLI::App& tool) {
+    CLI::App* command =
+        tool.add_subcommand("run", "evaluates formula calls on the bars of a CSV file");
+    auto options = std::make_shared<RunOptions>();
+    command
+        ->add_option("--data", options->data.path, "the CSV file of bars, or - for standard input")
+        ->required();
+    AddPluginOption(*command, options->pluginPath);
+    command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
+    command->add_option("--numbers", options->numbersPath,
+                        "write the number results to this file, not standard error");
+    command->add_option("--close", options->closeName,
+                        "the column of close prices that the host's functions read (Close)");
+    const std::map<std::string, MissingPolicy> policies = {{"error", MissingPolicy::Error},
+                                                           {"drop", MissingPolicy::Drop},
+                                                           {"fill", MissingPolicy::Fill},
+                                                           {"empty", MissingPolicy::Empty}};
+    command
+        ->add_option("--missing", options->missing,
+                     "what becomes of missing values in the columns the expressions read")
+        ->transform(CLI::CheckedTransformer(policies))
+        ->default_str("error");
+    const std::map<std::string, char> delimiters = {
+        {",", ','}, {";", ';'}, {"tab", '\t'}, {"\t", '\t'}, {"|", '|'}};
+    command
+        ->add_option("--delimiter", options->data.delimiter,
+                     "the field separator, when not the header's: , ; tab or |")
+        ->transform(CLI::CheckedTransformer(delimiters));
+    command->add_option("--date-format", options->data.dateFormat,
+                        "the dates' form, strftime-style, such as %d/%m/%Y");
+    command
+        ->add_option("EXPR", options->expressions,
+                     "one formula call, Name(arg, ...), of column names (or BarIndex) and "
+                     "numbers, such as \"ExampleMA(Close, 20)\"")
+        ->required();
+    command->footer([options] { return RunFooter(*options); });
+    return {command, [options] { return Run(*options); }};
 }
 
 }  // namespace tool

@@ -20,13 +20,6 @@ std::string CsvField(const std::string& text) {
     return quoted + '"';
 }
 
-void WriteCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
-    for (size_t k = 0; k < cells.size(); ++k) {
-        out << (k == 0 ? "" : ",") << CsvField(cells[k]);
-    }
-    out << '\n';
-}
-
 void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
                      const std::vector<size_t>& widths, size_t leftAligned) {
     std::string line;
@@ -39,6 +32,13 @@ void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
 }
 
 }  // namespace
+
+void WriteCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+        out << (k == 0 ? "" : ",") << CsvField(cells[k]);
+    }
+    out << '\n';
+}
 
 void WriteCsv(std::ostream& out, const Table& table) {
     WriteCsvRow(out, table.headers);

@@ -1,71 +1,78 @@
 // tessaryn-host: a command-line host for plug-ins of this interface. It loads a plug-in as the
 // charting host does, reports its records, and runs its formula functions on price bars.
 #include <iostream>
+#include <stdexcept>
 #include <string>
-#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "Commands.h"
 #include "InputError.h"
+#include "host/PluginRecords.h"
 #include "standin/HostError.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  tessaryn-host demo\n"
-    "      run every function of the built plug-in on synthetic bars; writes demo.svg\n"
-    "  tessaryn-host info [--plugin PATH]\n"
-    "      the plug-in's information record and function table; status 2 when malformed\n"
-    "  tessaryn-host run --data FILE.csv [--plugin PATH] [--svg OUT.svg] EXPR...\n"
-    "      EXPR is one call, Name(arg, ...), of CSV column names (or BarIndex) and numbers,\n"
-    "      for example \"ExampleMA(Close, 20)\"; array results are written as CSV columns\n"
-    "  tessaryn-host check [--plugin PATH | PATH] [--seed N] [--threads N] [--json]\n"
-    "      calls every function of the plug-in as a hostile host may; status 1 on a failure\n";
+// The interface this host speaks: the information record's length and the host version code
+// that a plug-in of this interface writes into it.
+constexpr int32_t kHostVersionCode = 371000;
 
-int Dispatch(const std::vector<std::string>& words) {
-    if (words.empty()) {
-        throw tool::UsageError("no command given");
+std::string VersionText() {
+    return std::string("tessaryn-host ") + TESSARYN_VERSION +
+           "\nplug-in interface: " + std::to_string(sizeof(PluginInfo)) +
+           "-byte information record, host version code " + std::to_string(kHostVersionCode);
+}
+
+// Input the tool refused before calling the plug-in gives status 2; any other failure, 1.
+int StatusOf(const std::exception& error) {
+    const bool refused = dynamic_cast<const tool::InputError*>(&error) != nullptr ||
+                         dynamic_cast<const standin::HostError*>(&error) != nullptr;
+    return refused ? 2 : 1;
+}
+
+int Finish(int status) {
+    if (!std::cout.flush()) {
+        throw std::runtime_error("cannot write standard output");
     }
-    const std::vector<std::string> args(words.begin() + 1, words.end());
-    if (words[0] == "demo") {
-        return tool::DemoCommand(args);
-    }
-    if (words[0] == "info") {
-        return tool::InfoCommand(args);
-    }
-    if (words[0] == "check") {
-        return tool::CheckCommand(args);
-    }
-    if (words[0] == "run") {
-        return tool::RunCommand(args);
-    }
-    if (words[0] == "help" || words[0] == "--help" || words[0] == "-h") {
-        std::cout << kUsage;
-        return 0;
-    }
-    throw tool::UsageError("unknown command " + words[0]);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    CLI::App app(
+        "Loads a plug-in of this interface as the charting host does, reports its "
+        "records and runs its formula functions on price bars.",
+        "tessaryn-host");
+    app.set_version_flag("--version", VersionText);
+    app.require_subcommand(1);
+    // A command is one line here; its options are its own.
+    const tool::Command commands[] = {
+        tool::AddDemoCommand(app),
+        tool::AddInfoCommand(app),
+        tool::AddRunCommand(app),
+        tool::AddCheckCommand(app),
+    };
     try {
-        return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const tool::UsageError& error) {
-        std::cout.flush();
-        std::cerr << "tessaryn-host: " << error.what() << "\n" << kUsage;
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) {
+            return app.exit(error);
+        }
+        std::cerr << "tessaryn-host: " << error.what()
+                  << "\nRun with --help for more information.\n";
         return 2;
-    } catch (const tool::InputError& error) {
-        std::cout.flush();
-        std::cerr << "tessaryn-host: " << error.what() << "\n";
-        return 2;
-    } catch (const standin::HostError& error) {
-        std::cout.flush();
-        std::cerr << "tessaryn-host: " << error.what() << "\n";
+    }
+    try {
+        for (const tool::Command& command : commands) {
+            if (command.parser->parsed()) {
+                return Finish(command.action());
+            }
+        }
         return 2;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "tessaryn-host: " << error.what() << "\n";
-        return 1;
+        return StatusOf(error);
     }
 }

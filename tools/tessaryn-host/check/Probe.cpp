@@ -34,7 +34,7 @@ int IndexOf(const char* const (&words)[N], const std::string& word) {
             return static_cast<int>(i);
         }
     }
-    throw tool::UsageError("not a probe: " + word);
+    throw tool::InputError("not a probe: " + word);
 }
 
 std::string Hex(const void* pointer) {
@@ -338,7 +338,7 @@ ProbeRequest DecodeRequest(const std::string& text) {
         fields.emplace_back();
     }
     if (fields.size() != 5) {
-        throw tool::UsageError("not a probe: " + text);
+        throw tool::InputError("not a probe: " + text);
     }
     ProbeRequest request;
     request.kind = static_cast<ProbeKind>(IndexOf(kKinds, fields[0]));
@@ -351,7 +351,7 @@ ProbeRequest DecodeRequest(const std::string& text) {
             request.cases.push_back(std::stoul(field));
         }
     } catch (const std::logic_error&) {
-        throw tool::UsageError("not a probe: " + text);
+        throw tool::InputError("not a probe: " + text);
     }
     return request;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BarData.h"
+
+namespace tool {
+
+// What becomes of the missing cells of the columns that formulas read.
+enum class MissingPolicy {
+    // Refuse the file, listing the first few.
+    Error,
+    // Leave out every row with a missing cell in such a column.
+    Drop,
+    // Carry the last earlier value of the column forward; leading cells become the host's empty
+    // marker.
+    Fill,
+    // Pass the host's empty marker.
+    Empty,
+};
+
+// Resolves every missing cell: those of the `used` columns by the policy, all others as the
+// empty marker. Returns a note for the user, or an empty text. Throws InputError for
+// MissingPolicy::Error when a used column has a missing cell.
+std::string ResolveMissing(BarData& bars, MissingPolicy policy,
+                           const std::vector<const NumericColumn*>& used);
+
+}  // namespace tool
