@@ -87,7 +87,7 @@ std::vector<std::vector<float>> NumberLists(support::SplitMix64& random, size_t 
 const char* FillName(Fill fill) {
     switch (fill) {
         case Fill::Empty:
-            return "empty";
+            return "of empty markers";
         case Fill::NaN:
             return "with NaN";
         case Fill::Random:

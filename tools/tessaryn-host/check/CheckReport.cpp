@@ -72,11 +72,11 @@ void WriteJson(std::ostream& out, const CheckReport& report) {
         << ", \"threads\": " << report.threads << ", \"groups\": [";
     for (size_t g = 0; g < report.groups.size(); ++g) {
         const ReportGroup& group = report.groups[g];
-        out << (g > 0 ? ", " : "") << "\n  {\"name\": " << JsonText(group.title)
+        out << (g > 0 ? "," : "") << "\n  {\"name\": " << JsonText(group.title)
             << ", \"properties\": [";
         for (size_t p = 0; p < group.properties.size(); ++p) {
             const PropertyResult& result = group.properties[p];
-            out << (p > 0 ? ", " : "") << "\n    {\"property\": " << JsonText(result.property)
+            out << (p > 0 ? "," : "") << "\n    {\"property\": " << JsonText(result.property)
                 << ", \"result\": "
                 << JsonText(result.verdict == Verdict::Pass   ? "pass"
                             : result.verdict == Verdict::Fail ? "fail"
