@@ -47,6 +47,17 @@ std::string Hex(const void* pointer) {
 SiteInterface g_site = CheckSite();
 SiteInterface g_nullSite{};
 
+// The record as GetPluginInfo leaves it. The host's buffer is roomy: a plug-in that writes past
+// the 152 bytes breaks info-bounds alone, not every probe that reads the record first.
+PluginInfo ReadInfo(const standin::PluginExports& exports) {
+    alignas(8) unsigned char buffer[4096];
+    std::memset(buffer, 0xFF, sizeof buffer);
+    exports.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer));
+    PluginInfo info;
+    std::memcpy(&info, buffer, sizeof info);
+    return info;
+}
+
 struct Loaded {
     standin::PluginLibrary library;
     standin::PluginExports exports;
@@ -56,8 +67,7 @@ struct Loaded {
 
     // The host's order of set-up, with the services the probe calls for.
     const FunctionEntry& SetUp(Services services, int function) {
-        PluginInfo info;
-        exports.GetPluginInfo(&info);
+        ReadInfo(exports);
         exports.Init();
         if (services == Services::Given) {
             exports.SetSiteInterface(&g_site);
@@ -75,11 +85,7 @@ void Fail(const std::string& property, const std::string& where, const std::stri
 }
 
 void InfoRecordProbe(Loaded& plugin) {
-    alignas(8) unsigned char buffer[4096];
-    std::memset(buffer, 0xFF, sizeof buffer);
-    plugin.exports.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer));
-    PluginInfo info;
-    std::memcpy(&info, buffer, sizeof info);
+    const PluginInfo info = ReadInfo(plugin.exports);
     std::string problem;
     if (info.recordLength != static_cast<int32_t>(sizeof(PluginInfo))) {
         problem = "the record length is " + std::to_string(info.recordLength) + ", not 152";
@@ -280,8 +286,7 @@ void ThreadsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases
 
 void CopyProbe(Loaded& plugin, int function, const std::vector<CallCase>& cases,
                const std::vector<size_t>& selected) {
-    PluginInfo info;
-    plugin.exports.GetPluginInfo(&info);
+    ReadInfo(plugin.exports);
     plugin.exports.Init();
     support::GuardedBuffer record(sizeof(SiteInterface));
     std::memcpy(record.data(), &g_site, sizeof g_site);

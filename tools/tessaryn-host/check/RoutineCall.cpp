@@ -1,5 +1,6 @@
 #include "check/RoutineCall.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -62,7 +63,7 @@ CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
         arguments.push_back(
             std::make_unique<HostArray>(call.length, call.arraysAtStart, ArgumentName(i)));
         const std::vector<float> elements = ArrayElements(call, i);
-        std::memcpy(arguments.back()->data(), elements.data(), elements.size() * sizeof(float));
+        std::copy(elements.begin(), elements.end(), arguments.back()->data());
         arguments.back()->MakeReadOnly();
     }
 
