@@ -13,11 +13,22 @@ namespace standin {
 // The host's type code of an array record (the plug-in itself only ever makes code 1).
 constexpr int32_t kArrayType = 2;
 
-// One formula call as the host sees it: the bar count that ArrayLength reports, the close
-// prices its built-in functions read, and the result arrays that NewArrayResult hands out,
-// owned by the scope. A scope is current on its own thread from construction to destruction,
-// so calls on several threads do not see one another.
-class CallScope : public BuiltinCall {
+// A formula call in progress. It is current on its own thread from construction to
+// destruction, so that the services of HostSite() answer for it and calls on several threads do
+// not see one another; what it reports and hands out is the derived class's.
+class CurrentCall : public BuiltinCall {
+  protected:
+    CurrentCall();
+    ~CurrentCall();
+
+  private:
+    CurrentCall* previous_;
+};
+
+// One formula call as the stand-in host sees it: the bar count that ArrayLength reports, the
+// close prices its built-in functions read, and the result arrays that NewArrayResult hands
+// out, owned by the scope.
+class CallScope : public CurrentCall {
   public:
     CallScope(int32_t barCount, const float* close);
     ~CallScope();
@@ -37,14 +48,13 @@ class CallScope : public BuiltinCall {
     int32_t barCount_;
     const float* close_;
     std::deque<std::vector<float>> arrays_;
-    CallScope* previous_;
 };
 
 // A quiet NaN with a payload of its own: the content of a new result array.
 extern const float kUnwritten;
 
 // The services record the stand-in host hands to SetSiteInterface: ArrayLength, NewArrayResult
-// and CallHostFunction answer for the current scope of the calling thread.
+// and CallHostFunction answer for the current call of the calling thread.
 SiteInterface HostSite();
 
 }  // namespace standin

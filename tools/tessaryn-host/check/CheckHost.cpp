@@ -8,23 +8,6 @@ namespace check {
 
 namespace {
 
-thread_local CheckCall* t_current = nullptr;
-
-int32_t ArrayLengthService() {
-    return t_current != nullptr ? t_current->BarCount() : 0;
-}
-
-FormulaValue NewArrayResultService() {
-    return t_current != nullptr ? t_current->NewArray() : NumberValue(EMPTY_VALUE);
-}
-
-FormulaValue CallHostFunctionService(const char* name, int32_t count, FormulaValue* args) {
-    if (t_current == nullptr) {
-        return NumberValue(EMPTY_VALUE);
-    }
-    return standin::CallBuiltin(*t_current, name, count, args);
-}
-
 size_t ByteCount(int32_t length) {
     return length > 0 ? static_cast<size_t>(length) * sizeof(float) : 0;
 }
@@ -37,13 +20,7 @@ HostArray::HostArray(int32_t length, bool atStart, const char* name)
       watch_(buffer_, "bounds", name) {}
 
 CheckCall::CheckCall(int32_t barCount, const float* close, bool atStart)
-    : barCount_(barCount), close_(close), atStart_(atStart), previous_(t_current) {
-    t_current = this;
-}
-
-CheckCall::~CheckCall() {
-    t_current = previous_;
-}
+    : barCount_(barCount), close_(close), atStart_(atStart) {}
 
 FormulaValue CheckCall::NewArray() {
     arrays_.push_back(std::make_unique<HostArray>(barCount_, atStart_, "a result array"));
@@ -62,14 +39,6 @@ const HostArray* CheckCall::Find(const float* array) const {
         }
     }
     return nullptr;
-}
-
-SiteInterface CheckSite() {
-    SiteInterface site{};
-    site.ArrayLength = ArrayLengthService;
-    site.CallHostFunction = CallHostFunctionService;
-    site.NewArrayResult = NewArrayResultService;
-    return site;
 }
 
 }  // namespace check

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "check/FaultWatch.h"
-#include "host/SiteInterface.h"
-#include "standin/Builtins.h"
+#include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
 
 namespace check {
@@ -30,11 +29,10 @@ class HostArray {
 
 // One formula call as the checking host makes it: ArrayLength reports the bar count, and
 // NewArrayResult and the built-in functions hand out guarded arrays of that many elements,
-// filled with standin::kUnwritten. Current on its own thread from construction to destruction.
-class CheckCall : public standin::BuiltinCall {
+// filled with standin::kUnwritten. The stand-in's services (standin::HostSite) answer for it.
+class CheckCall : public standin::CurrentCall {
   public:
     CheckCall(int32_t barCount, const float* close, bool atStart);
-    ~CheckCall();
     CheckCall(const CheckCall&) = delete;
     CheckCall& operator=(const CheckCall&) = delete;
 
@@ -50,11 +48,6 @@ class CheckCall : public standin::BuiltinCall {
     const float* close_;
     bool atStart_;
     std::deque<std::unique_ptr<HostArray>> arrays_;
-    CheckCall* previous_;
 };
-
-// The services record the checking host hands to SetSiteInterface; each service answers for
-// the current call of the calling thread.
-SiteInterface CheckSite();
 
 }  // namespace check

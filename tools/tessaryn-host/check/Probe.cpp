@@ -44,7 +44,7 @@ std::string Hex(const void* pointer) {
 }
 
 // The services record that stays for the whole probe, and one whose slots are all null.
-SiteInterface g_site = CheckSite();
+SiteInterface g_site = standin::HostSite();
 SiteInterface g_nullSite{};
 
 // The record as GetPluginInfo leaves it. The host's buffer is roomy: a plug-in that writes past

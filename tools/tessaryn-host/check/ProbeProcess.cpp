@@ -72,18 +72,9 @@ void ProbeProcess::ReadLines() {
     DWORD got = 0;
     while (ReadFile(reinterpret_cast<HANDLE>(readEnd_), buffer, sizeof buffer, &got, nullptr) &&
            got > 0) {
-        pending.append(buffer, got);
-        size_t at;
-        while ((at = pending.find('\n')) != std::string::npos) {
-            const std::lock_guard<std::mutex> guard(lock_);
-            lines_.push_back(pending.substr(0, at));
-            pending.erase(0, at + 1);
-            arrived_.notify_all();
-        }
+        Deliver(pending, buffer, got);
     }
-    const std::lock_guard<std::mutex> guard(lock_);
-    closed_ = true;
-    arrived_.notify_all();
+    Close();
 }
 
 void ProbeProcess::Kill() {
@@ -153,18 +144,9 @@ void ProbeProcess::ReadLines() {
             }
             break;
         }
-        pending.append(buffer, static_cast<size_t>(got));
-        size_t at;
-        while ((at = pending.find('\n')) != std::string::npos) {
-            const std::lock_guard<std::mutex> guard(lock_);
-            lines_.push_back(pending.substr(0, at));
-            pending.erase(0, at + 1);
-            arrived_.notify_all();
-        }
+        Deliver(pending, buffer, static_cast<size_t>(got));
     }
-    const std::lock_guard<std::mutex> guard(lock_);
-    closed_ = true;
-    arrived_.notify_all();
+    Close();
 }
 
 void ProbeProcess::Kill() {
@@ -197,6 +179,23 @@ ProbeProcess::~ProbeProcess() {
 }
 
 #endif
+
+void ProbeProcess::Deliver(std::string& pending, const char* bytes, size_t count) {
+    pending.append(bytes, count);
+    size_t at;
+    while ((at = pending.find('\n')) != std::string::npos) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        lines_.push_back(pending.substr(0, at));
+        pending.erase(0, at + 1);
+        arrived_.notify_all();
+    }
+}
+
+void ProbeProcess::Close() {
+    const std::lock_guard<std::mutex> guard(lock_);
+    closed_ = true;
+    arrived_.notify_all();
+}
 
 ProbeProcess::Next ProbeProcess::Read(std::string& line, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> guard(lock_);

@@ -31,7 +31,10 @@ class ProbeProcess {
     std::string EndDescription();
 
   private:
+    // Reads the pipe to its end on the reader thread, handing over each whole line.
     void ReadLines();
+    void Deliver(std::string& pending, const char* bytes, size_t count);
+    void Close();
 
     intptr_t process_;
     intptr_t readEnd_;
