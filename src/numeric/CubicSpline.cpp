@@ -25,9 +25,9 @@ void CheckPoints(const DoubleArray& x, const DoubleArray& y) {
 }  // namespace
 
 // Fresh memory costs a page fault per page, which outweighs the arithmetic, so the build takes
-// no memory beyond the four arrays of its system: they become the spline's coefficients (see
-// detail/FusedSplineBuild.cpp). Everything is built aside and moved in at the end, so a failed
-// allocation leaves the spline as it was.
+// no memory beyond the four arrays of its system, which become the spline's coefficients (see
+// detail/FusedSplineBuild.cpp), and the copies of the points that the spline keeps. Everything
+// is built aside and moved in at the end, so a failed allocation leaves the spline as it was.
 void CubicSpline::Build(const DoubleArray& x, const DoubleArray& y) {
     CheckPoints(x, y);
     detail::SplineBuildArrays arrays(x.Size());
