@@ -65,6 +65,15 @@ const std::vector<float>* CallScope::Find(const float* array) const {
     return nullptr;
 }
 
+std::optional<std::vector<float>> CallScope::Take(const float* array) {
+    for (std::vector<float>& owned : arrays_) {
+        if (owned.data() == array) {
+            return std::move(owned);
+        }
+    }
+    return std::nullopt;
+}
+
 SiteInterface HostSite() {
     SiteInterface site{};
     site.ArrayLength = ArrayLengthService;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "host/FormulaValue.h"
@@ -43,6 +44,8 @@ class CallScope : public CurrentCall {
     FormulaValue NewArray() override;
     // The elements of an array this scope handed out, or null for any other pointer.
     const std::vector<float>* Find(const float* array) const;
+    // Moves out an array this scope handed out; nothing for any other pointer.
+    std::optional<std::vector<float>> Take(const float* array);
 
   private:
     int32_t barCount_;

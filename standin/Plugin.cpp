@@ -168,12 +168,12 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
     if (result.record.type == kNumberType) {
         return result;
     }
-    const std::vector<float>* values = scope.Find(result.record.array);
-    if (values == nullptr) {
+    std::optional<std::vector<float>> values = scope.Take(result.record.array);
+    if (!values) {
         throw HostError(std::string(entry.name) + " returned an array the host never handed out");
     }
     result.isArray = true;
-    result.values = *values;
+    result.values = std::move(*values);
     return result;
 }
 

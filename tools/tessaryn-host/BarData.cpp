@@ -1,7 +1,6 @@
 #include "BarData.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include <date/date.h>
 
@@ -22,25 +21,52 @@ const NumericColumn* BarData::Close() const {
     return Find(closeName);
 }
 
-std::string BarData::Label(int32_t bar) const {
+namespace {
+
+// Appends `value` in `width` digits, with leading zeros.
+void AppendDigits(std::string& text, unsigned value, int width) {
+    char digits[10];
+    for (int k = width - 1; k >= 0; --k) {
+        digits[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    text.append(digits, static_cast<size_t>(width));
+}
+
+}  // namespace
+
+void BarData::AppendLabel(std::string& text, int32_t bar) const {
     if (labelKind == LabelKind::BarNumber) {
-        return std::to_string(bar);
+        text += std::to_string(bar);
+        return;
     }
     const date::sys_seconds time{std::chrono::seconds(times[static_cast<size_t>(bar)])};
     const date::sys_days day = date::floor<date::days>(time);
     const date::year_month_day ymd(day);
-    const date::hh_mm_ss<std::chrono::seconds> clock(time - day);
-    char text[40];
-    int length =
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    if (labelKind == LabelKind::DateTime) {
-        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
-                                " %02d:%02d:%02d", static_cast<int>(clock.hours().count()),
-                                static_cast<int>(clock.minutes().count()),
-                                static_cast<int>(clock.seconds().count()));
+    const int year = static_cast<int>(ymd.year());
+    if (year < 0) {
+        text += '-';
     }
-    return std::string(text, static_cast<size_t>(length));
+    AppendDigits(text, static_cast<unsigned>(year < 0 ? -year : year), 4);
+    text += '-';
+    AppendDigits(text, static_cast<unsigned>(ymd.month()), 2);
+    text += '-';
+    AppendDigits(text, static_cast<unsigned>(ymd.day()), 2);
+    if (labelKind == LabelKind::DateTime) {
+        const date::hh_mm_ss<std::chrono::seconds> clock(time - day);
+        text += ' ';
+        AppendDigits(text, static_cast<unsigned>(clock.hours().count()), 2);
+        text += ':';
+        AppendDigits(text, static_cast<unsigned>(clock.minutes().count()), 2);
+        text += ':';
+        AppendDigits(text, static_cast<unsigned>(clock.seconds().count()), 2);
+    }
+}
+
+std::string BarData::Label(int32_t bar) const {
+    std::string label;
+    AppendLabel(label, bar);
+    return label;
 }
 
 std::vector<std::string> BarData::Labels() const {

@@ -9,18 +9,25 @@
 namespace tool {
 
 // A column of numbers, one single per bar, ready to be passed as a host array. In bars read
-// from a file, a NaN stands for a missing cell until the missing values are resolved.
+// from a file, a NaN stands for a missing or unreadable cell until the cells are resolved.
 struct NumericColumn {
     std::string name;
     std::vector<float> values;
 };
 
-// Where a column of a file lacks values: how many cells, and the lines of the first few.
+// Where a column of a file lacks values: how many cells, and the lines of the first few; and
+// its first unreadable cell. Both matter only when a formula reads the column.
 struct MissingCells {
+    // How many lines a column keeps, and a message lists.
+    static constexpr size_t kLinesKept = 3;
+
     // The column's number in the file, from 1.
     size_t fileColumn = 0;
     size_t count = 0;
     std::vector<size_t> firstLines;
+    // Why the first cell that is neither a number nor missing is refused, with where it is;
+    // empty when there is none.
+    std::string unreadable;
 };
 
 // How the bars are labelled in output: by their date, their date and time, or their number.
@@ -52,6 +59,8 @@ struct BarData {
     // The label of one bar: its date (2025-01-02), date and time (2025-01-02 09:30:00), or
     // number from 0.
     std::string Label(int32_t bar) const;
+    // Appends the label of one bar to `text`.
+    void AppendLabel(std::string& text, int32_t bar) const;
     // Label of every bar, in order.
     std::vector<std::string> Labels() const;
 };

@@ -38,10 +38,20 @@ Table BarTable(const BarData& bars, const std::vector<const NumericColumn*>& col
 void WriteBarsCsv(std::ostream& out, const BarData& bars,
                   const std::vector<const NumericColumn*>& columns) {
     WriteCsvRow(out, Headers(bars, columns));
-    std::vector<std::string> row;
+    // Labels and numbers never need quotes: rows are built in one buffer, written in blocks.
+    constexpr size_t kBlock = 1 << 16;
+    std::string text;
     for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        FillRow(bars, columns, bar, "", row);
-        WriteCsvRow(out, row);
+        bars.AppendLabel(text, bar);
+        for (const NumericColumn* column : columns) {
+            text += ',';
+            AppendValue(text, column->values[static_cast<size_t>(bar)], "");
+        }
+        text += '\n';
+        if (text.size() >= kBlock || bar + 1 == bars.barCount) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
     }
 }
 

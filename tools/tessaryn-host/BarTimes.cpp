@@ -25,6 +25,36 @@ constexpr const char* kTimeForms[] = {"",       " %H:%M:%S",  " %H:%M",      "T%
 // Whole seconds since 1970, as a form of its own.
 constexpr const char* kUnixSeconds = "unix seconds";
 
+// The digits of text[at, at + count) as a number; false unless all are digits.
+bool Digits(std::string_view text, size_t at, size_t count, unsigned& value) {
+    value = 0;
+    for (size_t k = at; k < at + count; ++k) {
+        if (text[k] < '0' || text[k] > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(text[k] - '0');
+    }
+    return true;
+}
+
+// The common yyyy-mm-dd read without a stream: the date library's calendar says whether the day
+// exists, as its parse would. False for text of any other shape, which goes to the parse.
+bool ReadIsoDate(std::string_view text, int64_t& time) {
+    unsigned y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, y) ||
+        !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d) || y < 1000) {
+        return false;
+    }
+    const date::year_month_day day{date::year(static_cast<int>(y)), date::month(m), date::day(d)};
+    if (!day.ok()) {
+        return false;
+    }
+    time = date::sys_seconds(date::sys_days(day)).time_since_epoch().count();
+    return true;
+}
+
 bool HasTime(const std::string& format) {
     return format == kUnixSeconds || format.find("%H") != std::string::npos;
 }
@@ -51,12 +81,20 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, int64_t& 
             std::from_chars(text.data(), text.data() + text.size(), time);
         return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
     }
+    if (candidate.format == kDateForms[0] && ReadIsoDate(text, time)) {
+        return true;
+    }
     text_.assign(text);
     stream_.clear();
     stream_.str(text_);
     date::sys_seconds read;
     stream_ >> date::parse(candidate.format, read);
     if (stream_.fail() || stream_.peek() != std::istringstream::traits_type::eof()) {
+        return false;
+    }
+    // %Y reads a two-digit year as the year 25; a found form must not take 01/02/25 for a date
+    // two thousand years ago, so such dates need --date-format (with %y).
+    if (!given_ && date::year_month_day(date::floor<date::days>(read)).year() < date::year(1000)) {
         return false;
     }
     time = read.time_since_epoch().count();
@@ -68,17 +106,19 @@ void BarTimes::CheckOrder(Candidate& candidate, std::string_view text, size_t li
     if (count >= 2 && candidate.fault.empty()) {
         const int64_t before = candidate.times[count - 2];
         const int64_t now = candidate.times[count - 1];
-        const std::string here = "line " + std::to_string(line) + " (" + std::string(text) + ")";
-        const std::string there =
-            "line " + std::to_string(candidate.previousLine) + " (" + candidate.previousText + ")";
-        if (now == before) {
-            candidate.fault = here + " repeats the date of " + there;
-        } else if (candidate.direction == 0) {
-            candidate.direction = now > before ? 1 : -1;
-        } else if ((now > before ? 1 : -1) != candidate.direction) {
-            candidate.fault = here + " is out of order after " + there + ": the rows run " +
-                              (candidate.direction > 0 ? "oldest" : "newest") + " first until then";
+        const int direction = now > before ? 1 : -1;
+        if (now == before || (candidate.direction != 0 && direction != candidate.direction)) {
+            const std::string here =
+                "line " + std::to_string(line) + " (" + std::string(text) + ")";
+            const std::string there = "line " + std::to_string(candidate.previousLine) + " (" +
+                                      candidate.previousText + ")";
+            candidate.fault = now == before
+                                  ? here + " repeats the date of " + there
+                                  : here + " is out of order after " + there + ": the rows run " +
+                                        (candidate.direction > 0 ? "oldest" : "newest") +
+                                        " first until then";
         }
+        candidate.direction = direction;
     }
     candidate.previousText.assign(text);
     candidate.previousLine = line;

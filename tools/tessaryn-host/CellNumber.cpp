@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "standin/Names.h"
 #include "NumberText.h"
+#include "standin/Names.h"
 
 namespace tool {
 
@@ -75,6 +75,15 @@ CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
         return {CellNumber::Kind::Missing, 0.0f};
     }
     std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
+    // Most cells are plain numbers: read them in place.
+    if (IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) {
+        if (text.find(',') == std::string_view::npos) {
+            const FloatText read = ReadFloat(text);
+            if (read.kind == FloatText::Kind::Number) {
+                return {CellNumber::Kind::Number, read.value};
+            }
+        }
+    }
     if (IsMissingText(text)) {
         return {CellNumber::Kind::Missing, 0.0f};
     }

@@ -1,11 +1,24 @@
 #include "CommandLine.h"
 
+#include <filesystem>
+
 #include "standin/HostError.h"
 
 namespace tool {
 
+std::string DefaultPlugin() {
+    const std::filesystem::path beside = standin::DefaultPluginPath();
+    if (std::filesystem::exists(beside)) {
+        return beside.string();
+    }
+    const std::filesystem::path installed =
+        beside.parent_path() / TESSARYN_PLUGIN_FROM_TOOL / beside.filename();
+    return std::filesystem::exists(installed) ? installed.lexically_normal().string()
+                                              : beside.string();
+}
+
 void AddPluginOption(CLI::App& command, std::string& path) {
-    path = standin::DefaultPluginPath();
+    path = DefaultPlugin();
     command.add_option("--plugin", path, "the plug-in to load")->capture_default_str();
 }
 

@@ -33,32 +33,35 @@ char DetectDelimiter(std::string_view header) {
     return kCandidates[best];
 }
 
-size_t SplitFields(std::string_view line, char delimiter, std::vector<std::string>& fields) {
-    size_t count = 0;
+void SplitFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields,
+                 QuotedFields& quoted) {
+    fields.clear();
+    quoted.fields.clear();
     size_t i = 0;
     while (true) {
-        if (fields.size() == count) {
-            fields.emplace_back();
-        }
-        std::string& field = fields[count++];
-        field.clear();
         size_t start = i;
         while (start < line.size() && IsBlank(line[start]) && line[start] != delimiter) {
             ++start;
         }
         if (start < line.size() && line[start] == '"') {
             // Quoted: delimiters inside are text and "" is one quote.
+            if (quoted.texts.size() == quoted.fields.size()) {
+                quoted.texts.emplace_back();
+            }
+            std::string& text = quoted.texts[quoted.fields.size()];
+            text.clear();
+            const size_t number = fields.size() + 1;
             i = start + 1;
             while (true) {
                 const size_t quote = line.find('"', i);
                 if (quote == std::string_view::npos) {
-                    throw InputError("field " + std::to_string(count) +
+                    throw InputError("field " + std::to_string(number) +
                                      " opens a quote that the line does not close");
                 }
-                field.append(line, i, quote - i);
+                text.append(line, i, quote - i);
                 i = quote + 1;
                 if (i < line.size() && line[i] == '"') {
-                    field += '"';
+                    text += '"';
                     ++i;
                     continue;
                 }
@@ -68,18 +71,25 @@ size_t SplitFields(std::string_view line, char delimiter, std::vector<std::strin
                 ++i;
             }
             if (i < line.size() && line[i] != delimiter) {
-                throw InputError("field " + std::to_string(count) +
+                throw InputError("field " + std::to_string(number) +
                                  " has text after its closing quote");
             }
+            quoted.fields.push_back(fields.size());
+            fields.emplace_back();
         } else {
-            const size_t end = line.find(delimiter, i);
-            field.assign(line, i, (end == std::string_view::npos ? line.size() : end) - i);
-            i = end == std::string_view::npos ? line.size() : end;
+            while (i < line.size() && line[i] != delimiter) {
+                ++i;
+            }
+            fields.push_back(line.substr(start, i - start));
         }
         if (i == line.size()) {
-            return count;
+            break;
         }
         ++i;
+    }
+    // The texts stay where they are from here on, so the views hold.
+    for (size_t k = 0; k < quoted.fields.size(); ++k) {
+        fields[quoted.fields[k]] = quoted.texts[k];
     }
 }
 

@@ -11,10 +11,18 @@ namespace tool {
 // outside quotes (a comma when it holds none).
 char DetectDelimiter(std::string_view header);
 
-// Splits one line at `delimiter` into `fields`, reusing their storage, and returns how many it
-// holds. A field may be quoted, with "" for a quote inside it; blanks may stand around the
-// quotes, nothing else. A quoted field does not span lines. Throws InputError saying which
-// field is malformed.
-size_t SplitFields(std::string_view line, char delimiter, std::vector<std::string>& fields);
+// The text of a line's quoted fields, kept from line to line for its storage.
+struct QuotedFields {
+    std::vector<std::string> texts;
+    // The index of each quoted field.
+    std::vector<size_t> fields;
+};
+
+// Splits one line at `delimiter` into `fields`, which view the line or, for quoted fields,
+// `quoted`. A field may be quoted, with "" for a quote inside
+// it; blanks may stand around the quotes, nothing else. A quoted field does not span lines.
+// Throws InputError saying which field is malformed.
+void SplitFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields,
+                 QuotedFields& quoted);
 
 }  // namespace tool

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -17,9 +18,6 @@
 namespace tool {
 
 namespace {
-
-// The lines of missing cells that a message lists.
-constexpr size_t kMissingLinesKept = 3;
 
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -42,11 +40,12 @@ std::string ColumnText(size_t index, const std::string& name) {
     return "column " + std::to_string(index + 1) + " (" + name + ")";
 }
 
-// Reads lines from a file or standard input, one at a time into the same storage, without the
-// line end (LF or CRLF) and, on the first line, without a UTF-8 byte order mark.
+// Reads lines from a file or standard input in large blocks, one at a time as views into the
+// block, without the line end (LF or CRLF) and, on the first line, without a UTF-8 byte order
+// mark. A line longer than the block grows it.
 class LineSource {
   public:
-    explicit LineSource(const std::string& path) : path_(path) {
+    explicit LineSource(const std::string& path) : path_(path), buffer_(1 << 20) {
         if (path != "-") {
             file_.open(path, std::ios::binary);
             if (!file_) {
@@ -55,20 +54,29 @@ class LineSource {
         }
     }
 
-    bool Next(std::string& line) {
-        std::istream& in = path_ == "-" ? std::cin : file_;
-        if (!std::getline(in, line)) {
-            if (in.bad()) {
-                throw InputError("cannot read " + path_ + ": it is not a readable file");
+    bool Next(std::string_view& line) {
+        const char* found = nullptr;
+        while ((found = static_cast<const char*>(
+                    std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) == nullptr) {
+            if (atEnd_) {
+                if (begin_ == end_) {
+                    return false;
+                }
+                // The last line lacks its line end.
+                found = buffer_.data() + end_;
+                break;
             }
-            return false;
+            Refill();
         }
+        line = std::string_view(buffer_.data() + begin_,
+                                static_cast<size_t>(found - (buffer_.data() + begin_)));
+        begin_ = std::min(end_, static_cast<size_t>(found - buffer_.data()) + 1);
         ++number_;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        if (number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            line.erase(0, 3);
+        if (number_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
         }
         return true;
     }
@@ -76,8 +84,29 @@ class LineSource {
     size_t Number() const { return number_; }
 
   private:
+    // Moves the unread rest to the front, growing the block when the rest fills it, and reads on.
+    void Refill() {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (end_ == buffer_.size()) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        std::istream& in = path_ == "-" ? std::cin : file_;
+        in.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+        end_ += static_cast<size_t>(in.gcount());
+        if (in.bad()) {
+            throw InputError("cannot read " + path_ + ": it is not a readable file");
+        }
+        atEnd_ = in.eof();
+    }
+
     std::string path_;
     std::ifstream file_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool atEnd_ = false;
     size_t number_ = 0;
 };
 
@@ -90,8 +119,9 @@ struct Layout {
     std::vector<std::optional<size_t>> columnOf;
 };
 
-Layout ReadHeader(const std::vector<std::string>& header, size_t count, BarData& bars,
+Layout ReadHeader(const std::vector<std::string_view>& header, BarData& bars,
                   const std::string& place) {
+    const size_t count = header.size();
     Layout layout;
     layout.fieldCount = count;
     std::vector<std::string> names;
@@ -155,7 +185,7 @@ BarData ReadCsv(const CsvSource& source) {
     BarData bars;
     bars.source = source.path == "-" ? "standard input" : source.path;
     LineSource lines(source.path);
-    std::string line;
+    std::string_view line;
     bool found = false;
     while (!found && lines.Next(line)) {
         found = !Trim(line).empty() && line.front() != '#';
@@ -165,14 +195,14 @@ BarData ReadCsv(const CsvSource& source) {
     }
     const std::string headerPlace = bars.source + ":" + std::to_string(lines.Number()) + ": ";
     const char delimiter = source.delimiter != 0 ? source.delimiter : DetectDelimiter(line);
-    std::vector<std::string> fields;
-    size_t count = 0;
+    std::vector<std::string_view> fields;
+    QuotedFields quoted;
     try {
-        count = SplitFields(line, delimiter, fields);
+        SplitFields(line, delimiter, fields, quoted);
     } catch (const InputError& error) {
         throw InputError(headerPlace + error.what());
     }
-    const Layout layout = ReadHeader(fields, count, bars, headerPlace);
+    const Layout layout = ReadHeader(fields, bars, headerPlace);
     const bool decimalComma = delimiter == ';';
 
     BarTimes times(source.dateFormat);
@@ -185,13 +215,18 @@ BarData ReadCsv(const CsvSource& source) {
             return bars.source + ":" + std::to_string(lines.Number()) + ": ";
         };
         try {
-            count = SplitFields(line, delimiter, fields);
+            SplitFields(line, delimiter, fields, quoted);
         } catch (const InputError& error) {
             throw InputError(place() + error.what());
         }
-        if (count != layout.fieldCount) {
-            throw InputError(place() + std::to_string(count) + " fields, but the header has " +
-                             std::to_string(layout.fieldCount));
+        if (std::all_of(fields.begin(), fields.end(),
+                        [](std::string_view field) { return Trim(field).empty(); })) {
+            // A spreadsheet's blank row, such as ",,,": a blank line.
+            continue;
+        }
+        if (fields.size() != layout.fieldCount) {
+            throw InputError(place() + std::to_string(fields.size()) +
+                             " fields, but the header has " + std::to_string(layout.fieldCount));
         }
         if (bars.barCount == std::numeric_limits<int32_t>::max()) {
             throw InputError(place() + "more bars than a host array can hold");
@@ -209,7 +244,7 @@ BarData ReadCsv(const CsvSource& source) {
                                  " (" + bars.labelName + "): " + error.what());
             }
         }
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < fields.size(); ++k) {
             if (!layout.columnOf[k]) {
                 continue;
             }
@@ -221,7 +256,7 @@ BarData ReadCsv(const CsvSource& source) {
                     continue;
                 case CellNumber::Kind::Missing: {
                     MissingCells& missing = bars.missing[index];
-                    if (missing.firstLines.size() < kMissingLinesKept) {
+                    if (missing.firstLines.size() < MissingCells::kLinesKept) {
                         missing.firstLines.push_back(lines.Number());
                     }
                     ++missing.count;
@@ -229,12 +264,18 @@ BarData ReadCsv(const CsvSource& source) {
                     continue;
                 }
                 case CellNumber::Kind::OutOfRange:
-                case CellNumber::Kind::NotANumber:
-                    throw InputError(place() + ColumnText(k, bars.columns[index].name) + ": " +
+                case CellNumber::Kind::NotANumber: {
+                    std::string& unreadable = bars.missing[index].unreadable;
+                    if (unreadable.empty()) {
+                        unreadable = place() + ColumnText(k, bars.columns[index].name) + ": " +
                                      QuotedField(fields[k]) +
                                      (cell.kind == CellNumber::Kind::OutOfRange
                                           ? " is out of the single range"
-                                          : " is not a number"));
+                                          : " is not a number");
+                    }
+                    bars.columns[index].values.push_back(std::nanf(""));
+                    continue;
+                }
             }
         }
         ++bars.barCount;

@@ -16,12 +16,12 @@ struct CsvSource {
 };
 
 // Reads bars from a CSV file as it streams in: lines starting with # before the header, and
-// blank lines, are skipped; then a header row naming the columns, and one row per bar. The
-// column named Date, Time, DateTime or Timestamp (or the two named Date and Time) dates the
-// bars, which are turned round when the file runs newest first; every other column is numeric
-// (see ReadCellNumber), a missing cell held as NaN and counted in BarData::missing. Without a
-// date column every column is numeric. Throws InputError naming the file, the line and the
-// column.
+// blank lines (empty fields only, as in ",,,"), are skipped; then a header row naming the columns,
+// and one row per bar. The column named Date, Time, DateTime or Timestamp (or the two named Date
+// and Time) dates the bars, which are turned round when the file runs newest first; every other
+// column is numeric (see ReadCellNumber), a missing or unreadable cell held as NaN and reported in
+// BarData::missing, to be refused only if a formula reads its column. Without a date column
+// every column is numeric. Throws InputError naming the file, the line and the column.
 BarData ReadCsv(const CsvSource& source);
 
 }  // namespace tool

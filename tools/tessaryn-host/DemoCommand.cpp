@@ -7,7 +7,6 @@
 #include "Commands.h"
 #include "DemoBars.h"
 #include "Evaluator.h"
-#include "standin/Names.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "PluginReport.h"
@@ -132,7 +131,7 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
 }
 
 int RunDemo() {
-    const auto plugin = std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
+    const auto plugin = std::make_unique<standin::Plugin>(DefaultPlugin());
     RequireWellFormed(*plugin);
     WritePluginReport(std::cout, *plugin);
 

@@ -19,17 +19,19 @@ std::string FunctionNames(const standin::Plugin& plugin) {
 }  // namespace
 
 Evaluator::Evaluator(const standin::Plugin& plugin, const BarData& bars)
-    : plugin_(plugin), bars_(bars), barIndex_(static_cast<size_t>(bars.barCount)) {
-    for (size_t i = 0; i < barIndex_.size(); ++i) {
-        barIndex_[i] = static_cast<float>(i);
-    }
-}
+    : plugin_(plugin), bars_(bars) {}
 
 const std::vector<float>& Evaluator::Column(const std::string& name) const {
     if (const NumericColumn* column = bars_.Find(name)) {
         return column->values;
     }
     if (standin::SameNameIgnoringCase(name, "BarIndex")) {
+        if (barIndex_.empty()) {
+            barIndex_.resize(static_cast<size_t>(bars_.barCount));
+            for (size_t i = 0; i < barIndex_.size(); ++i) {
+                barIndex_[i] = static_cast<float>(i);
+            }
+        }
         return barIndex_;
     }
     std::string known;

@@ -35,8 +35,9 @@ class Evaluator {
 
     const standin::Plugin& plugin_;
     const BarData& bars_;
-    // The built-in BarIndex column: 0, 1, 2, ... (a CSV column of that name comes first).
-    std::vector<float> barIndex_;
+    // The built-in BarIndex column: 0, 1, 2, ... (a CSV column of that name comes first), made
+    // when first named, as large files need the memory for other things.
+    mutable std::vector<float> barIndex_;
 };
 
 }  // namespace tool

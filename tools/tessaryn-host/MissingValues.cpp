@@ -29,7 +29,7 @@ void Refuse(const BarData& bars, const std::vector<const NumericColumn*>& used) 
         }
         total += missing.count;
         for (size_t line : missing.firstLines) {
-            if (listed++ < 3) {
+            if (listed++ < MissingCells::kLinesKept) {
                 first += "\n  " + bars.source + ":" + std::to_string(line) + ": column " +
                          std::to_string(missing.fileColumn) + " (" + bars.columns[k].name + ")";
             }
@@ -89,6 +89,11 @@ void Fill(NumericColumn& column) {
 
 std::string ResolveMissing(BarData& bars, MissingPolicy policy,
                            const std::vector<const NumericColumn*>& used) {
+    for (size_t k = 0; k < bars.columns.size(); ++k) {
+        if (IsUsed(used, bars.columns[k]) && !bars.missing[k].unreadable.empty()) {
+            throw InputError(bars.missing[k].unreadable);
+        }
+    }
     std::string note;
     if (policy == MissingPolicy::Error) {
         Refuse(bars, used);

@@ -21,8 +21,9 @@ enum class MissingPolicy {
 };
 
 // Resolves every missing cell: those of the `used` columns by the policy, all others as the
-// empty marker. Returns a note for the user, or an empty text. Throws InputError for
-// MissingPolicy::Error when a used column has a missing cell.
+// empty marker, as are unreadable cells of the other columns. Returns a note for the user, or
+// an empty text. Throws InputError when a used column has an unreadable cell, or, for
+// MissingPolicy::Error, a missing one.
 std::string ResolveMissing(BarData& bars, MissingPolicy policy,
                            const std::vector<const NumericColumn*>& used);
 

@@ -9,17 +9,22 @@
 
 namespace tool {
 
-std::string FormatFloat(float value) {
-    if (std::isnan(value)) {
-        return "nan";
+void AppendValue(std::string& text, float value, std::string_view emptyText) {
+    if (value == EMPTY_VALUE) {
+        text += emptyText;
+    } else if (std::isnan(value)) {
+        text += "nan";
+    } else {
+        char buffer[32];
+        const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        text.append(buffer, result.ptr);
     }
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string FormatValue(float value, std::string_view emptyText) {
-    return value == EMPTY_VALUE ? std::string(emptyText) : FormatFloat(value);
+    std::string text;
+    AppendValue(text, value, emptyText);
+    return text;
 }
 
 FloatText ReadFloat(std::string_view text) {

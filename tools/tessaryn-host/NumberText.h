@@ -7,11 +7,10 @@
 namespace tool {
 
 // The shortest text that reads back as the same single, so output can be compared by bits;
-// every NaN is written "nan".
-std::string FormatFloat(float value);
-
-// As FormatFloat, but the host's empty marker is written as `emptyText`.
+// every NaN is written "nan" and the host's empty marker as `emptyText`.
 std::string FormatValue(float value, std::string_view emptyText);
+// Appends FormatValue's text to `text`.
+void AppendValue(std::string& text, float value, std::string_view emptyText);
 
 // The whole of `text` read as a single, rounded to nearest: decimal or exponent form, an
 // optional sign, "inf" or "nan". A value too small for a normal single reads as the nearest

@@ -24,8 +24,6 @@ class PendingFile {
     // Lets `write` fill the file, then puts it in place; throws InputError when that fails.
     void Commit(const std::function<void(std::ostream&)>& write);
 
-    const std::string& Path() const { return path_; }
-
   private:
     std::string path_;
     std::string temporary_;

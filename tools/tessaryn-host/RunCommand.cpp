@@ -49,6 +49,8 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
 // What the command line asks of run.
 struct RunOptions {
     CsvSource data;
+    // As written: one of , ; tab |, or empty.
+    std::string delimiter;
     std::string pluginPath;
     std::string svgPath;
     std::string numbersPath;
@@ -85,24 +87,26 @@ std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& exp
     return used;
 }
 
-std::vector<std::unique_ptr<PendingFile>> OutputFiles(const RunOptions& options) {
-    std::vector<std::unique_ptr<PendingFile>> files;
-    for (const std::string* path : {&options.svgPath, &options.numbersPath}) {
-        files.push_back(path->empty() ? nullptr
-                                      : std::make_unique<PendingFile>(
-                                            *path, std::vector<std::string>{options.data.path}));
-    }
-    return files;
+// An output file the options ask for, made (and so checked) at once; null when not asked for.
+std::unique_ptr<PendingFile> Output(const std::string& path, const RunOptions& options) {
+    return path.empty()
+               ? nullptr
+               : std::make_unique<PendingFile>(path, std::vector<std::string>{options.data.path});
 }
 
 int Run(const RunOptions& options) {
     // Nothing is read or called until every output is known to be writable.
-    const std::vector<std::unique_ptr<PendingFile>> outputs = OutputFiles(options);
+    const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
+    const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
     std::vector<Expression> expressions;
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
     }
-    BarData bars = ReadCsv(options.data);
+    CsvSource source = options.data;
+    if (!options.delimiter.empty()) {
+        source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
+    }
+    BarData bars = ReadCsv(source);
     if (!options.closeName.empty()) {
         bars.closeName = options.closeName;
         if (bars.Close() == nullptr) {
@@ -138,12 +142,12 @@ int Run(const RunOptions& options) {
             numbers += call.text + " = " + FormatValue(result.record.number, "empty") + "\n";
         }
     }
-    if (outputs[0] != nullptr) {
+    if (svg != nullptr) {
         const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
-        outputs[0]->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+        svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
     }
-    if (outputs[1] != nullptr) {
-        outputs[1]->Commit([&](std::ostream& out) { out << numbers; });
+    if (numbersFile != nullptr) {
+        numbersFile->Commit([&](std::ostream& out) { out << numbers; });
     } else {
         std::cerr << numbers;
     }
@@ -211,12 +215,10 @@ Command AddRunCommand(CLI::App& tool) {
                      "what becomes of missing values in the columns the expressions read")
         ->transform(CLI::CheckedTransformer(policies))
         ->default_str("error");
-    const std::map<std::string, char> delimiters = {
-        {",", ','}, {";", ';'}, {"tab", '\t'}, {"\t", '\t'}, {"|", '|'}};
     command
-        ->add_option("--delimiter", options->data.delimiter,
-                     "the field separator, when not the header's: , ; tab or |")
-        ->transform(CLI::CheckedTransformer(delimiters));
+        ->add_option("--delimiter", options->delimiter,
+                     "the field separator, when not the one the header uses most: , ; tab or |")
+        ->check(CLI::IsMember({",", ";", "tab", "|"}));
     command->add_option("--date-format", options->data.dateFormat,
                         "the dates' form, strftime-style, such as %d/%m/%Y");
     command

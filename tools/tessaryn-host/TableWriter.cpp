@@ -6,18 +6,19 @@ namespace tool {
 
 namespace {
 
-std::string CsvField(const std::string& text) {
+void AppendCsvField(std::string& line, const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
+        line += text;
+        return;
     }
-    std::string quoted = "\"";
+    line += '"';
     for (char c : text) {
-        quoted += c;
+        line += c;
         if (c == '"') {
-            quoted += '"';
+            line += '"';
         }
     }
-    return quoted + '"';
+    line += '"';
 }
 
 void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
@@ -34,10 +35,15 @@ void WriteAlignedRow(std::ostream& out, const std::vector<std::string>& cells,
 }  // namespace
 
 void WriteCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
+    std::string line;
     for (size_t k = 0; k < cells.size(); ++k) {
-        out << (k == 0 ? "" : ",") << CsvField(cells[k]);
+        if (k != 0) {
+            line += ',';
+        }
+        AppendCsvField(line, cells[k]);
     }
-    out << '\n';
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void WriteCsv(std::ostream& out, const Table& table) {

@@ -40,6 +40,8 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Standard output carries large CSV files; nothing here writes to it through stdio.
+    std::ios::sync_with_stdio(false);
     CLI::App app(
         "Loads a plug-in of this interface as the charting host does, reports its "
         "records and runs its formula functions on price bars.",

@@ -147,7 +147,7 @@ std::string DescribeCall(const std::string& name, size_t arrays, const CallCase&
                 FillName(call.fill);
     }
     for (size_t i = 0; i < call.numbers.size(); ++i) {
-        text += (arrays + i > 0 ? ", " : "") + tool::FormatFloat(call.numbers[i]);
+        text += (arrays + i > 0 ? ", " : "") + tool::FormatValue(call.numbers[i], "EMPTY_VALUE");
     }
     text += ")";
     if (services == Services::Before) {
