@@ -1,6 +1,7 @@
 #include "check/Probe.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sstream>
