@@ -24,6 +24,9 @@ constexpr std::chrono::milliseconds kRoundLimit = 60s;
 // The calls made on several threads at once, and after the host's services record is gone.
 constexpr size_t kThreadCalls = 48;
 constexpr size_t kCopyCalls = 16;
+// A function whose calls end this many probe processes is probed no further: a new process per
+// call would take hours where a process starts slowly, and the first failures are reported.
+constexpr int kMostProcessEnds = 200;
 
 const char* const kPluginProperties[] = {"info-record", "info-bounds", "site-bounds", "table",
                                          "table-address"};
@@ -145,6 +148,17 @@ class FunctionCheck {
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
             RunCalls(services);
         }
+        if (processEnds_ >= kMostProcessEnds) {
+            // What did not fail before the probing stopped is not known to hold.
+            for (PropertyResult& result : group_.properties) {
+                if (result.verdict == Verdict::Pass) {
+                    result = {result.property, Verdict::Skip, "",
+                              "not checked: " + std::to_string(kMostProcessEnds) +
+                                  " calls ended their probe process"};
+                }
+            }
+            return group_;
+        }
         const std::vector<size_t> threadCases = Passing(300, kThreadCalls);
         if (threadCases.empty()) {
             Record(group_, "threads", Verdict::Skip, "", "no call passed on its own");
@@ -185,7 +199,7 @@ class FunctionCheck {
     void RunCalls(Services services) {
         const size_t count = Cases(services).size();
         size_t next = 0;
-        while (next < count) {
+        while (next < count && processEnds_ < kMostProcessEnds) {
             ProbeRequest request;
             request.kind = ProbeKind::Calls;
             request.function = function_.index;
@@ -222,6 +236,7 @@ class FunctionCheck {
                      "the process ended during the call: " + process.EndDescription());
             }
             next = current + 1;
+            ++processEnds_;
         }
     }
 
@@ -299,6 +314,7 @@ class FunctionCheck {
     std::chrono::milliseconds limit_;
     mutable std::vector<CallCase> cases_[3];
     std::set<size_t> failedCases_;
+    int processEnds_ = 0;
 };
 
 }  // namespace
