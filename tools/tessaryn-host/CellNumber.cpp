@@ -75,13 +75,12 @@ CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
         return {CellNumber::Kind::Missing, 0.0f};
     }
     std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
-    // Most cells are plain numbers: read them in place.
+    // Most cells are plain numbers: read them in place. A mark that groups digits, or a decimal
+    // comma, ends the number early, and such a cell is read below.
     if (IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) {
-        if (text.find(',') == std::string_view::npos) {
-            const FloatText read = ReadFloat(text);
-            if (read.kind == FloatText::Kind::Number) {
-                return {CellNumber::Kind::Number, read.value};
-            }
+        const FloatText read = ReadFloat(text);
+        if (read.kind == FloatText::Kind::Number) {
+            return {CellNumber::Kind::Number, read.value};
         }
     }
     if (IsMissingText(text)) {

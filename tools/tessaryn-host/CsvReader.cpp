@@ -115,12 +115,20 @@ struct Layout {
     size_t fieldCount = 0;
     // The fields that date a bar: none, one, or Date then Time.
     std::vector<size_t> dateFields;
-    // For each field, its numeric column, or none for a date field.
+    // For each field, its numeric column, or none for a date field or a column not read.
     std::vector<std::optional<size_t>> columnOf;
 };
 
-Layout ReadHeader(const std::vector<std::string_view>& header, BarData& bars,
-                  const std::string& place) {
+bool IsWanted(const CsvSource& source, std::string_view name) {
+    return source.onlyColumns.empty() ||
+           std::any_of(source.onlyColumns.begin(), source.onlyColumns.end(),
+                       [&](const std::string& wanted) {
+                           return standin::SameNameIgnoringCase(wanted, name);
+                       });
+}
+
+Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
+                  BarData& bars, const std::string& place) {
     const size_t count = header.size();
     Layout layout;
     layout.fieldCount = count;
@@ -162,7 +170,11 @@ Layout ReadHeader(const std::vector<std::string_view>& header, BarData& bars,
             layout.columnOf.emplace_back();
             continue;
         }
-        layout.columnOf.emplace_back(bars.columns.size());
+        if (IsWanted(source, names[k])) {
+            layout.columnOf.emplace_back(bars.columns.size());
+        } else {
+            layout.columnOf.emplace_back();
+        }
         bars.columns.push_back({names[k], {}});
         MissingCells missing;
         missing.fileColumn = k + 1;
@@ -202,7 +214,7 @@ BarData ReadCsv(const CsvSource& source) {
     } catch (const InputError& error) {
         throw InputError(headerPlace + error.what());
     }
-    const Layout layout = ReadHeader(fields, bars, headerPlace);
+    const Layout layout = ReadHeader(fields, source, bars, headerPlace);
     const bool decimalComma = delimiter == ';';
 
     BarTimes times(source.dateFormat);

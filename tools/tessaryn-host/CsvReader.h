@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "BarData.h"
 
@@ -13,6 +14,9 @@ struct CsvSource {
     char delimiter = 0;
     // The dates' form, strftime-style; empty to find it from the dates.
     std::string dateFormat;
+    // When not empty, only the numeric columns of these names (matched without regard to case)
+    // are read; the others keep their names and hold no values.
+    std::vector<std::string> onlyColumns;
 };
 
 // Reads bars from a CSV file as it streams in: lines starting with # before the header, and

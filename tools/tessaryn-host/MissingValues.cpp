@@ -57,7 +57,10 @@ size_t DropRows(BarData& bars, const std::vector<const NumericColumn*>& used) {
             continue;
         }
         for (NumericColumn& column : bars.columns) {
-            column.values[kept] = column.values[bar];
+            // A column that was not read has no values to keep.
+            if (!column.values.empty()) {
+                column.values[kept] = column.values[bar];
+            }
         }
         if (!bars.times.empty()) {
             bars.times[kept] = bars.times[bar];
@@ -65,7 +68,7 @@ size_t DropRows(BarData& bars, const std::vector<const NumericColumn*>& used) {
         ++kept;
     }
     for (NumericColumn& column : bars.columns) {
-        column.values.resize(kept);
+        column.values.resize(column.values.empty() ? 0 : kept);
     }
     if (!bars.times.empty()) {
         bars.times.resize(kept);

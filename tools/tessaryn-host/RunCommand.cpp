@@ -59,18 +59,31 @@ struct RunOptions {
     std::vector<std::string> expressions;
 };
 
+// The column names that the expressions write.
+std::vector<std::string> NamedColumns(const std::vector<Expression>& expressions) {
+    std::vector<std::string> names;
+    for (const Expression& expression : expressions) {
+        for (const ExpressionArgument& arg : expression.args) {
+            if (!arg.isNumber) {
+                names.push_back(arg.column);
+            }
+        }
+    }
+    return names;
+}
+
 // The columns that the expressions read: their column arguments, and the close column for a
 // function that takes no array, which can reach the prices only through the host's built-in
 // functions. Throws InputError when such a function has no close column to read.
 std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
                                               const BarData& bars, const standin::Plugin& plugin) {
     std::vector<const NumericColumn*> used;
-    for (const Expression& expression : expressions) {
-        for (const ExpressionArgument& arg : expression.args) {
-            if (const NumericColumn* column = arg.isNumber ? nullptr : bars.Find(arg.column)) {
-                used.push_back(column);
-            }
+    for (const std::string& name : NamedColumns(expressions)) {
+        if (const NumericColumn* column = bars.Find(name)) {
+            used.push_back(column);
         }
+    }
+    for (const Expression& expression : expressions) {
         const FunctionEntry* entry = plugin.Find(expression.function);
         if (entry == nullptr || entry->arrayArgCount != 0) {
             continue;
@@ -102,24 +115,28 @@ int Run(const RunOptions& options) {
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
     }
+    const standin::Plugin plugin(options.pluginPath);
+    RequireWellFormed(plugin);
     CsvSource source = options.data;
     if (!options.delimiter.empty()) {
         source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
     }
+    const std::string closeName = options.closeName.empty() ? "Close" : options.closeName;
+    if (options.svgPath.empty()) {
+        // Only what the formulas read need be read; a chart may draw the first column.
+        source.onlyColumns = NamedColumns(expressions);
+        source.onlyColumns.push_back(closeName);
+    }
     BarData bars = ReadCsv(source);
-    if (!options.closeName.empty()) {
-        bars.closeName = options.closeName;
-        if (bars.Close() == nullptr) {
-            throw InputError("--close " + options.closeName + ": " + bars.source +
-                             " has no such column");
-        }
+    bars.closeName = closeName;
+    if (!options.closeName.empty() && bars.Close() == nullptr) {
+        throw InputError("--close " + options.closeName + ": " + bars.source +
+                         " has no such column");
     }
     if (bars.reversed) {
         std::cerr << "tessaryn-host: note: " << bars.source
                   << " runs newest first; its rows are turned round, oldest first\n";
     }
-    const standin::Plugin plugin(options.pluginPath);
-    RequireWellFormed(plugin);
     const std::string note =
         ResolveMissing(bars, options.missing, UsedColumns(expressions, bars, plugin));
     if (!note.empty()) {
