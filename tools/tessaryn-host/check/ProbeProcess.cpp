@@ -94,10 +94,7 @@ std::string ProbeProcess::EndDescription() {
     return end_;
 }
 
-ProbeProcess::~ProbeProcess() {
-    Kill();
-    EndDescription();
-    reader_.join();
+void ProbeProcess::CloseHandles() {
     CloseHandle(reinterpret_cast<HANDLE>(readEnd_));
     CloseHandle(reinterpret_cast<HANDLE>(process_));
 }
@@ -171,14 +168,18 @@ std::string ProbeProcess::EndDescription() {
     return end_;
 }
 
-ProbeProcess::~ProbeProcess() {
-    Kill();
-    EndDescription();
-    reader_.join();
+void ProbeProcess::CloseHandles() {
     close(static_cast<int>(readEnd_));
 }
 
 #endif
+
+ProbeProcess::~ProbeProcess() {
+    Kill();
+    EndDescription();
+    reader_.join();
+    CloseHandles();
+}
 
 void ProbeProcess::Deliver(std::string& pending, const char* bytes, size_t count) {
     pending.append(bytes, count);

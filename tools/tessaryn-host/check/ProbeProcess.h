@@ -35,6 +35,7 @@ class ProbeProcess {
     void ReadLines();
     void Deliver(std::string& pending, const char* bytes, size_t count);
     void Close();
+    void CloseHandles();
 
     intptr_t process_;
     intptr_t readEnd_;
