@@ -12,6 +12,9 @@
 //   FAULT_KEEPS_POINTER    SetSiteInterface keeps the host's pointer, not a copy of the record
 //   FAULT_HANGS            Half never returns for +inf
 //   FAULT_CRASHES          Half writes through a null pointer for -inf
+//   FAULT_READS_PAST_SITE  SetSiteInterface reads the 88th byte of the 80-byte services record
+//   FAULT_UNWRITTEN        Scaled leaves the last element of its result unwritten
+//   FAULT_FOREIGN_ARRAY    Scaled returns an array of its own, not the one the host handed out
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -49,12 +52,23 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
         }
         previous = element;
     }
+#elif defined(FAULT_UNWRITTEN)
+    for (int32_t i = 0; i + 1 < length; ++i) {
+        result.array[i] = source[i] * factor;
+    }
 #else
     for (int32_t i = 0; i < length; ++i) {
         result.array[i] = source[i] * factor;
     }
 #endif
+#if defined(FAULT_FOREIGN_ARRAY)
+    static float own[1];
+    FormulaValue foreign = result;
+    foreign.array = own;
+    return foreign;
+#else
     return result;
+#endif
 }
 
 #if defined(FAULT_RACES)
@@ -125,6 +139,10 @@ TESSARYN_EXPORT int32_t GetPluginInfo(PluginInfo* info) {
 TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
 #if defined(FAULT_KEEPS_POINTER)
     g_site = site;
+#elif defined(FAULT_READS_PAST_SITE)
+    std::memcpy(&g_site, site, sizeof g_site);
+    // A volatile read is made although its value is dropped.
+    (void)reinterpret_cast<const volatile unsigned char*>(site)[87];
 #else
     std::memcpy(&g_site, site, sizeof g_site);
 #endif
