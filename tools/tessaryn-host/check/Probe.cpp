@@ -44,9 +44,15 @@ std::string Hex(const void* pointer) {
     return text;
 }
 
-// The services record that stays for the whole probe, and one whose slots are all null.
-SiteInterface g_site = standin::HostSite();
-SiteInterface g_nullSite{};
+// The services records that stay for the whole probe, one with the host's services and one
+// whose slots are all null. Their storage is roomy: a plug-in that reads past the 80 bytes
+// breaks site-bounds alone, not every probe that hands it a record.
+struct RoomySite {
+    SiteInterface site;
+    unsigned char slack[256];
+};
+RoomySite g_site{standin::HostSite(), {}};
+RoomySite g_nullSite{};
 
 // The record as GetPluginInfo leaves it. The host's buffer is roomy: a plug-in that writes past
 // the 152 bytes breaks info-bounds alone, not every probe that reads the record first.
@@ -71,9 +77,9 @@ struct Loaded {
         ReadInfo(exports);
         exports.Init();
         if (services == Services::Given) {
-            exports.SetSiteInterface(&g_site);
+            exports.SetSiteInterface(&g_site.site);
         } else if (services == Services::NullSlots) {
-            exports.SetSiteInterface(&g_nullSite);
+            exports.SetSiteInterface(&g_nullSite.site);
         }
         FunctionEntry* table = nullptr;
         exports.GetFunctionTable(&table);
@@ -115,7 +121,7 @@ void InfoBoundsProbe(Loaded& plugin) {
 
 void SiteBoundsProbe(Loaded& plugin) {
     support::GuardedBuffer record(sizeof(SiteInterface));
-    std::memcpy(record.data(), &g_site, sizeof g_site);
+    std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
     const WatchedRegion watch(record, "site-bounds", "the 80-byte services record");
     plugin.exports.SetSiteInterface(record.as<SiteInterface>());
     Send("pass site-bounds");
@@ -156,7 +162,7 @@ void TableProbe(Loaded& plugin) {
     counts[0] = plugin.exports.GetFunctionTable(&tables[0]);
     plugin.exports.Init();
     counts[1] = plugin.exports.GetFunctionTable(&tables[1]);
-    plugin.exports.SetSiteInterface(&g_site);
+    plugin.exports.SetSiteInterface(&g_site.site);
     counts[2] = plugin.exports.GetFunctionTable(&tables[2]);
     if (tables[1] != tables[0] || tables[2] != tables[0] || counts[1] != counts[0] ||
         counts[2] != counts[0]) {
@@ -290,7 +296,7 @@ void CopyProbe(Loaded& plugin, int function, const std::vector<CallCase>& cases,
     ReadInfo(plugin.exports);
     plugin.exports.Init();
     support::GuardedBuffer record(sizeof(SiteInterface));
-    std::memcpy(record.data(), &g_site, sizeof g_site);
+    std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
     plugin.exports.SetSiteInterface(record.as<SiteInterface>());
     // The host frees its record once SetSiteInterface returns.
     record.Protect(support::GuardedBuffer::Access::None);
