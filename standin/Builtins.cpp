@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "standin/CallScope.h"
-
 namespace standin {
 
 namespace {
 
-FormulaValue Macd(CallScope& scope, int32_t count, const FormulaValue* args) {
+FormulaValue Macd(BuiltinCall& scope, int32_t count, const FormulaValue* args) {
     if (count != 2 || args[0].type != kNumberType || args[1].type != kNumberType) {
         return NumberValue(EMPTY_VALUE);
     }
@@ -25,7 +23,7 @@ FormulaValue Macd(CallScope& scope, int32_t count, const FormulaValue* args) {
 
 struct Builtin {
     const char* name;
-    FormulaValue (*call)(CallScope& scope, int32_t count, const FormulaValue* args);
+    FormulaValue (*call)(BuiltinCall& scope, int32_t count, const FormulaValue* args);
 };
 
 constexpr Builtin kBuiltins[] = {{"macd", Macd}};
@@ -56,14 +54,14 @@ void ComputeMacd(const float* close, int32_t length, float fast, float slow, flo
     }
 }
 
-FormulaValue CallBuiltin(CallScope& scope, const char* name, int32_t count,
+FormulaValue CallBuiltin(BuiltinCall& call, const char* name, int32_t count,
                          const FormulaValue* args) {
     if (name == nullptr) {
         return NumberValue(EMPTY_VALUE);
     }
     for (const Builtin& builtin : kBuiltins) {
         if (std::strcmp(builtin.name, name) == 0) {
-            return builtin.call(scope, count, args);
+            return builtin.call(call, count, args);
         }
     }
     return NumberValue(EMPTY_VALUE);

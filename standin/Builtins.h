@@ -6,12 +6,22 @@
 
 namespace standin {
 
-class CallScope;
+// What a built-in function needs of the formula call it runs in: the bar count, the close prices
+// and a fresh result array.
+class BuiltinCall {
+  public:
+    virtual int32_t BarCount() const = 0;
+    virtual const float* Close() const = 0;
+    virtual FormulaValue NewArray() = 0;
+
+  protected:
+    ~BuiltinCall() = default;
+};
 
 // The host's built-in formula functions that a plug-in may call through CallHostFunction.
 // An unknown name, or arguments the function cannot use, give a number record holding
 // EMPTY_VALUE.
-FormulaValue CallBuiltin(CallScope& scope, const char* name, int32_t count,
+FormulaValue CallBuiltin(BuiltinCall& call, const char* name, int32_t count,
                          const FormulaValue* args);
 
 // "macd"(fast, slow) over the close prices: the exponential moving average of period fast less

@@ -8,7 +8,7 @@ namespace standin {
 
 namespace {
 
-thread_local CallScope* t_current = nullptr;
+thread_local CurrentCall* t_current = nullptr;
 
 int32_t ArrayLengthService() {
     return t_current != nullptr ? t_current->BarCount() : 0;
@@ -36,14 +36,17 @@ float UnwrittenPattern() {
 
 const float kUnwritten = UnwrittenPattern();
 
-CallScope::CallScope(int32_t barCount, const float* close)
-    : barCount_(barCount), close_(close), previous_(t_current) {
+CurrentCall::CurrentCall() : previous_(t_current) {
     t_current = this;
 }
 
-CallScope::~CallScope() {
+CurrentCall::~CurrentCall() {
     t_current = previous_;
 }
+
+CallScope::CallScope(int32_t barCount, const float* close) : barCount_(barCount), close_(close) {}
+
+CallScope::~CallScope() = default;
 
 FormulaValue CallScope::NewArray() {
     arrays_.emplace_back(static_cast<size_t>(barCount_ > 0 ? barCount_ : 0), kUnwritten);

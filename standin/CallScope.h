@@ -7,29 +7,41 @@
 
 #include "host/FormulaValue.h"
 #include "host/SiteInterface.h"
+#include "standin/Builtins.h"
 
 namespace standin {
 
 // The host's type code of an array record (the plug-in itself only ever makes code 1).
 constexpr int32_t kArrayType = 2;
 
-// One formula call as the host sees it: the bar count that ArrayLength reports, the close
-// prices its built-in functions read, and the result arrays that NewArrayResult hands out,
-// owned by the scope. A scope is current on its own thread from construction to destruction,
-// so calls on several threads do not see one another.
-class CallScope {
+// A formula call in progress. It is current on its own thread from construction to
+// destruction, so that the services of HostSite() answer for it and calls on several threads do
+// not see one another; what it reports and hands out is the derived class's.
+class CurrentCall : public BuiltinCall {
+  protected:
+    CurrentCall();
+    ~CurrentCall();
+
+  private:
+    CurrentCall* previous_;
+};
+
+// One formula call as the stand-in host sees it: the bar count that ArrayLength reports, the
+// close prices its built-in functions read, and the result arrays that NewArrayResult hands
+// out, owned by the scope.
+class CallScope : public CurrentCall {
   public:
     CallScope(int32_t barCount, const float* close);
     ~CallScope();
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
-    int32_t BarCount() const { return barCount_; }
-    const float* Close() const { return close_; }
+    int32_t BarCount() const override { return barCount_; }
+    const float* Close() const override { return close_; }
 
     // A fresh array of BarCount() elements, filled with kUnwritten so that an element the
     // plug-in fails to write stands out.
-    FormulaValue NewArray();
+    FormulaValue NewArray() override;
     // The elements of an array this scope handed out, or null for any other pointer.
     const std::vector<float>* Find(const float* array) const;
     // Moves out an array this scope handed out; nothing for any other pointer.
@@ -39,14 +51,13 @@ class CallScope {
     int32_t barCount_;
     const float* close_;
     std::deque<std::vector<float>> arrays_;
-    CallScope* previous_;
 };
 
 // A quiet NaN with a payload of its own: the content of a new result array.
 extern const float kUnwritten;
 
 // The services record the stand-in host hands to SetSiteInterface: ArrayLength, NewArrayResult
-// and CallHostFunction answer for the current scope of the calling thread.
+// and CallHostFunction answer for the current call of the calling thread.
 SiteInterface HostSite();
 
 }  // namespace standin

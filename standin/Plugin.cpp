@@ -46,13 +46,18 @@ std::string Plural(int count, const char* noun) {
 
 }  // namespace
 
+PluginExports ResolveExports(const PluginLibrary& library) {
+    PluginExports exports{};
+    Resolve(library, "Init", exports.Init);
+    Resolve(library, "Release", exports.Release);
+    Resolve(library, "GetPluginInfo", exports.GetPluginInfo);
+    Resolve(library, "SetSiteInterface", exports.SetSiteInterface);
+    Resolve(library, "GetFunctionTable", exports.GetFunctionTable);
+    return exports;
+}
+
 Plugin::Plugin(const std::string& path)
-    : library_(path), exports_{}, info_{}, table_(nullptr), tableCount_(0) {
-    Resolve(library_, "Init", exports_.Init);
-    Resolve(library_, "Release", exports_.Release);
-    Resolve(library_, "GetPluginInfo", exports_.GetPluginInfo);
-    Resolve(library_, "SetSiteInterface", exports_.SetSiteInterface);
-    Resolve(library_, "GetFunctionTable", exports_.GetFunctionTable);
+    : library_(path), exports_(ResolveExports(library_)), info_{}, table_(nullptr), tableCount_(0) {
     Guarded(library_, "GetPluginInfo", [&] { return exports_.GetPluginInfo(&info_); });
     Guarded(library_, "Init", [&] { return exports_.Init(); });
     const SiteInterface site = HostSite();

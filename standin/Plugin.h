@@ -20,6 +20,9 @@ struct PluginExports {
     GetFunctionTableFunction* GetFunctionTable;
 };
 
+// Looks the five entry points up; throws HostError naming the first one the library lacks.
+PluginExports ResolveExports(const PluginLibrary& library);
+
 // One argument of a formula call: a host array of one element per bar, or a number.
 struct Argument {
     static Argument Array(const std::vector<float>& values) {

@@ -25,4 +25,7 @@ Command AddInfoCommand(CLI::App& tool);
 // Evaluates formula calls on the bars of a CSV file.
 Command AddRunCommand(CLI::App& tool);
 
+// Checks that a plug-in survives every call a host may lawfully make; status 1 when it fails.
+Command AddCheckCommand(CLI::App& tool);
+
 }  // namespace tool

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         tool::AddDemoCommand(app),
         tool::AddInfoCommand(app),
         tool::AddRunCommand(app),
+        tool::AddCheckCommand(app),
     };
     try {
         app.parse(argc, argv);

@@ -1,0 +1,167 @@
+#include "check/CallCases.h"
+
+#include <cstring>
+#include <limits>
+
+#include "NumberText.h"
+#include "host/FormulaValue.h"
+#include "support/SplitMix64.h"
+
+namespace check {
+
+namespace {
+
+using Limits = std::numeric_limits<float>;
+
+constexpr int32_t kLengths[] = {0, 1, 2, 300};
+constexpr Fill kFills[] = {Fill::Empty, Fill::NaN, Fill::Random, Fill::Increasing};
+
+float RandomNumber(support::SplitMix64& random, int32_t length) {
+    if (random.Below(2) == 0) {
+        const double reach = static_cast<double>(length) + 2.0;
+        return static_cast<float>(random.Uniform(-reach, reach));
+    }
+    const uint32_t bits = static_cast<uint32_t>(random.Next());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::vector<float> EdgeNumbers(support::SplitMix64& random, int32_t length, Services services) {
+    const float all[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.0f,
+                         2.0f,
+                         static_cast<float>(length),
+                         static_cast<float>(length) + 1.0f,
+                         0x1p31f,
+                         0x1p61f,
+                         Limits::quiet_NaN(),
+                         Limits::infinity(),
+                         -Limits::infinity(),
+                         Limits::denorm_min(),
+                         EMPTY_VALUE,
+                         RandomNumber(random, length),
+                         RandomNumber(random, length)};
+    std::vector<float> kept;
+    for (float value : all) {
+        // A NaN fails the test and stays.
+        if (services == Services::Given || !(value > static_cast<float>(length))) {
+            kept.push_back(value);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::vector<float>> NumberLists(support::SplitMix64& random, size_t count,
+                                            const std::vector<float>& edges, int32_t length) {
+    if (count == 0) {
+        return {{}};
+    }
+    std::vector<std::vector<float>> lists;
+    if (count <= 2) {
+        for (float first : edges) {
+            if (count == 1) {
+                lists.push_back({first});
+                continue;
+            }
+            for (float second : edges) {
+                lists.push_back({first, second});
+            }
+        }
+        return lists;
+    }
+    for (size_t position = 0; position < count; ++position) {
+        for (float edge : edges) {
+            std::vector<float> list;
+            for (size_t k = 0; k < count; ++k) {
+                list.push_back(k == position ? edge : RandomNumber(random, length));
+            }
+            lists.push_back(list);
+        }
+    }
+    return lists;
+}
+
+const char* FillName(Fill fill) {
+    switch (fill) {
+        case Fill::Empty:
+            return "of empty markers";
+        case Fill::NaN:
+            return "with NaN";
+        case Fill::Random:
+            return "random";
+        default:
+            return "increasing";
+    }
+}
+
+}  // namespace
+
+std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, Services services) {
+    support::SplitMix64 random(seed);
+    std::vector<CallCase> cases;
+    for (int32_t length : kLengths) {
+        for (Fill fill : kFills) {
+            const std::vector<float> edges = EdgeNumbers(random, length, services);
+            for (std::vector<float>& list : NumberLists(random, numbers, edges, length)) {
+                const bool atStart = arrays > 0 && cases.size() % 2 == 1;
+                cases.push_back({length, fill, std::move(list), atStart, random.Next()});
+            }
+        }
+    }
+    return cases;
+}
+
+std::vector<float> ArrayElements(const CallCase& call, size_t which) {
+    support::SplitMix64 random(call.arraySeed + which);
+    std::vector<float> elements(static_cast<size_t>(call.length));
+    float rising = static_cast<float>(random.Uniform(-100.0, 100.0));
+    for (size_t k = 0; k < elements.size(); ++k) {
+        switch (call.fill) {
+            case Fill::Empty:
+                elements[k] = EMPTY_VALUE;
+                break;
+            case Fill::NaN:
+                elements[k] = k % 3 == 0 ? Limits::quiet_NaN()
+                                         : static_cast<float>(random.Uniform(-1e3, 1e3));
+                break;
+            case Fill::Random:
+                elements[k] = static_cast<float>(random.Uniform(-1e3, 1e3));
+                break;
+            case Fill::Increasing:
+                rising += static_cast<float>(random.Uniform(0.25, 4.0));
+                elements[k] = rising;
+                break;
+        }
+    }
+    return elements;
+}
+
+std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
+                         Services services) {
+    std::string text = name + "(";
+    for (size_t i = 0; i < arrays; ++i) {
+        text += (i > 0 ? ", array[" : "array[") + std::to_string(call.length) + "] " +
+                FillName(call.fill);
+    }
+    for (size_t i = 0; i < call.numbers.size(); ++i) {
+        text += (arrays + i > 0 ? ", " : "") + tool::FormatValue(call.numbers[i], "EMPTY_VALUE");
+    }
+    text += ")";
+    if (services == Services::Before) {
+        text += " before SetSiteInterface";
+    } else if (services == Services::NullSlots) {
+        text += " with null service slots";
+    } else {
+        text += " with " + std::to_string(call.length) + " bars";
+    }
+    if (arrays > 0) {
+        text +=
+            call.arraysAtStart ? ", arrays start at a guard page" : ", arrays end at a guard page";
+    }
+    return text;
+}
+
+}  // namespace check

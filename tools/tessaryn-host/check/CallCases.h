@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/PluginRecords.h"
+
+namespace check {
+
+// What the plug-in has been given of the host's services when a routine is called.
+enum class Services { Given, Before, NullSlots };
+
+// The contents of every host array of one call.
+enum class Fill { Empty, NaN, Random, Increasing };
+
+// One call of a routine with the argument kinds its table entry declares: arrays of `length`
+// elements, then `numbers`.
+struct CallCase {
+    int32_t length;
+    Fill fill;
+    std::vector<float> numbers;
+    // The arrays begin where a guard page ends rather than end where one begins.
+    bool arraysAtStart;
+    uint64_t arraySeed;
+};
+
+// Every call of a routine that takes `arrays` arrays and `numbers` numbers: each length of
+// 0, 1, 2 and a few hundred, each fill, and the numbers of the edge list (among them the
+// length and the length + 1) and random ones, all combinations for up to two numbers and one
+// number at a time beyond that. Without services a routine cannot learn the arrays' length, so
+// the host passes no number above it then. The same seed gives the same calls.
+std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, Services services);
+
+// The elements of array `which` of the call.
+std::vector<float> ArrayElements(const CallCase& call, size_t which);
+
+// For the report: "ExampleMA(array[2] random, nan)", what the plug-in had of the services, and
+// which edge of the arrays was guarded.
+std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
+                         Services services);
+
+}  // namespace check

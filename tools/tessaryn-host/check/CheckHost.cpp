@@ -1,0 +1,44 @@
+#include "check/CheckHost.h"
+
+#include <algorithm>
+
+#include "standin/CallScope.h"
+
+namespace check {
+
+namespace {
+
+size_t ByteCount(int32_t length) {
+    return length > 0 ? static_cast<size_t>(length) * sizeof(float) : 0;
+}
+
+}  // namespace
+
+HostArray::HostArray(int32_t length, bool atStart, const char* name)
+    : buffer_(ByteCount(length), atStart ? support::GuardedBuffer::Placement::StartAtGuard
+                                         : support::GuardedBuffer::Placement::EndAtGuard),
+      watch_(buffer_, "bounds", name) {}
+
+CheckCall::CheckCall(int32_t barCount, const float* close, bool atStart)
+    : barCount_(barCount), close_(close), atStart_(atStart) {}
+
+FormulaValue CheckCall::NewArray() {
+    arrays_.push_back(std::make_unique<HostArray>(barCount_, atStart_, "a result array"));
+    float* data = arrays_.back()->data();
+    std::fill(data, data + arrays_.back()->size(), standin::kUnwritten);
+    FormulaValue value{};
+    value.type = standin::kArrayType;
+    value.array = data;
+    return value;
+}
+
+const HostArray* CheckCall::Find(const float* array) const {
+    for (const std::unique_ptr<HostArray>& owned : arrays_) {
+        if (owned->data() == array) {
+            return owned.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace check

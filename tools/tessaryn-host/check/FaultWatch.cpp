@@ -1,0 +1,249 @@
+#include "check/FaultWatch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "check/Channel.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+#endif
+
+namespace check {
+
+namespace {
+
+// Enough for every array of a probe's calls on every thread at once.
+constexpr int kSlots = 4096;
+
+enum SlotState : int { kFree, kFilling, kReady };
+
+struct Region {
+    std::atomic<int> state;
+    uintptr_t begin;
+    uintptr_t end;
+    uintptr_t dataBegin;
+    uintptr_t dataEnd;
+    const char* property;
+    const char* name;
+};
+
+Region g_regions[kSlots];
+const char* g_crashProperty = "returns";
+
+// A fault handler may not allocate or lock: text is built in a fixed buffer.
+struct Line {
+    char text[512];
+    size_t length = 0;
+
+    void Add(const char* part) {
+        while (*part != '\0' && length + 1 < sizeof text) {
+            text[length++] = *part++;
+        }
+    }
+    void Add(uint64_t number) {
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        while (count > 0 && length + 1 < sizeof text) {
+            text[length++] = digits[--count];
+        }
+    }
+    void AddHex(uint64_t number) {
+        Add("0x");
+        for (int shift = 60; shift >= 0; shift -= 4) {
+            const char digit = "0123456789abcdef"[(number >> shift) & 0xF];
+            if (length + 1 < sizeof text) {
+                text[length++] = digit;
+            }
+        }
+    }
+};
+
+[[noreturn]] void Finish(Line& line) {
+    line.Add("\n");
+    SendRaw(line.text, line.length);
+#if defined(_WIN32)
+    TerminateProcess(GetCurrentProcess(), 3);
+#endif
+    _exit(3);
+}
+
+const Region* RegionAt(uintptr_t address) {
+    for (const Region& region : g_regions) {
+        if (region.state.load(std::memory_order_acquire) == kReady && address >= region.begin &&
+            address < region.end) {
+            return &region;
+        }
+    }
+    return nullptr;
+}
+
+// `access` is "read", "write" or "access" where the platform does not say.
+[[noreturn]] void ReportAccess(uintptr_t address, const char* access, const char* what) {
+    Line line;
+    line.Add("fault ");
+    const Region* region = RegionAt(address);
+    if (region == nullptr) {
+        line.Add(g_crashProperty);
+        line.Add(" ");
+        line.Add(what);
+        line.Add(" on a ");
+        line.Add(access);
+        line.Add(" at ");
+        line.AddHex(address);
+        Finish(line);
+    }
+    line.Add(region->property);
+    line.Add(" ");
+    line.Add(access);
+    if (address >= region->dataEnd) {
+        line.Add(" at byte ");
+        line.Add(static_cast<uint64_t>(address - region->dataEnd));
+        line.Add(" past the end of ");
+    } else if (address < region->dataBegin) {
+        line.Add(" at byte ");
+        line.Add(static_cast<uint64_t>(region->dataBegin - address));
+        line.Add(" before the start of ");
+    } else {
+        line.Add(" inside ");
+    }
+    line.Add(region->name);
+    Finish(line);
+}
+
+[[noreturn]] void ReportCrash(const char* property, const char* what) {
+    Line line;
+    line.Add("fault ");
+    line.Add(property);
+    line.Add(" ");
+    line.Add(what);
+    Finish(line);
+}
+
+[[noreturn]] void OnTerminate() {
+    ReportCrash("exceptions", "an exception left a routine and ended the process");
+}
+
+#if defined(_WIN32)
+
+// The codes a C++ exception travels under, of this compiler and of the platform's own.
+constexpr DWORD kGccException = 0x20474343;
+constexpr DWORD kMsvcException = 0xE06D7363;
+
+LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
+        const char* access = record.ExceptionInformation[0] == 1 ? "write" : "read";
+        ReportAccess(static_cast<uintptr_t>(record.ExceptionInformation[1]), access,
+                     "access violation");
+    }
+    if (record.ExceptionCode == kGccException || record.ExceptionCode == kMsvcException) {
+        ReportCrash("exceptions", "a C++ exception reached the host uncaught");
+    }
+    Line line;
+    line.Add("fault ");
+    line.Add(g_crashProperty);
+    line.Add(" exception ");
+    line.AddHex(record.ExceptionCode);
+    Finish(line);
+}
+
+#else
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGABRT:
+            return "SIGABRT (abort)";
+        case SIGFPE:
+            return "SIGFPE";
+        default:
+            return "SIGILL";
+    }
+}
+
+const char* AccessOf(void* context) {
+#if defined(__x86_64__)
+    // Bit 1 of the page-fault error code is set for a write.
+    const ucontext_t* ucontext = static_cast<const ucontext_t*>(context);
+    return (ucontext->uc_mcontext.gregs[REG_ERR] & 2) != 0 ? "write" : "read";
+#else
+    (void)context;
+    return "access";
+#endif
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
+    if (signal == SIGSEGV || signal == SIGBUS) {
+        ReportAccess(reinterpret_cast<uintptr_t>(info->si_addr), AccessOf(context),
+                     SignalName(signal));
+    }
+    ReportCrash(g_crashProperty, SignalName(signal));
+}
+
+#endif
+
+}  // namespace
+
+void InstallFaultReports(const char* crashProperty) {
+    g_crashProperty = crashProperty;
+    std::set_terminate(OnTerminate);
+#if defined(_WIN32)
+    SetUnhandledExceptionFilter(OnException);
+#else
+    // A routine that overflows its stack is reported too: the handler runs on a stack of its own.
+    static char alternateStack[1 << 16];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, const char* property,
+                             const char* name)
+    : slot_(-1) {
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (g_regions[i].state.compare_exchange_strong(expected, kFilling)) {
+            Region& region = g_regions[i];
+            region.begin = reinterpret_cast<uintptr_t>(buffer.MappingBegin());
+            region.end = reinterpret_cast<uintptr_t>(buffer.MappingEnd());
+            region.dataBegin = reinterpret_cast<uintptr_t>(buffer.data());
+            region.dataEnd = region.dataBegin + buffer.size();
+            region.property = property;
+            region.name = name;
+            region.state.store(kReady, std::memory_order_release);
+            slot_ = i;
+            return;
+        }
+    }
+    throw std::bad_alloc();
+}
+
+WatchedRegion::~WatchedRegion() {
+    g_regions[slot_].state.store(kFree, std::memory_order_release);
+}
+
+}  // namespace check
