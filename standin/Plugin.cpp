@@ -6,6 +6,7 @@
 #include "standin/CallScope.h"
 #include "standin/HostError.h"
 #include "standin/Names.h"
+#include "standin/PluginCallMark.h"
 
 namespace standin {
 
@@ -25,9 +26,11 @@ bool Terminated(const char (&field)[64]) {
 }
 
 // Calls into the plug-in: whatever it throws, of any type, becomes a PluginFault naming the
-// library and the function, so that a throwing plug-in never terminates its host.
+// library and the function, so that a throwing plug-in never terminates its host. The call is
+// marked for a crash handler to name, should the plug-in crash instead.
 template <typename Call>
 auto Guarded(const PluginLibrary& library, const char* function, Call call) {
+    const PluginCallMark mark(library.Path().c_str(), function);
     const auto fault = [&](const std::string& what) {
         return PluginFault("plug-in " + library.Path() + ": " + function + " threw " + what);
     };

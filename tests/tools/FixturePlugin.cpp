@@ -9,6 +9,9 @@
 //   FIXTURE_THROWS_INT        every routine throws an int, which no host can catch as a
 //                             standard exception.
 //   FIXTURE_INIT_THROWS       Init throws a standard exception.
+//   FIXTURE_INIT_CRASHES      Init writes through a null pointer.
+//   FIXTURE_ROUTINES_CRASH    each routine crashes its own way: ExampleMACD overflows its
+//                             stack, ExampleMA runs an illegal instruction, ruxSpline aborts.
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -26,6 +29,11 @@ constexpr int32_t kRecordLength = 152;
 TESSARYN_EXPORT int32_t Init() {
 #if defined(FIXTURE_INIT_THROWS)
     throw std::runtime_error("fixture refuses to start");
+#elif defined(FIXTURE_INIT_CRASHES)
+    // Volatile pointer and pointee, so that the compiler keeps the write.
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+    return 1;
 #else
     return 1;
 #endif
@@ -55,10 +63,33 @@ FormulaValue Abort(int32_t, const FormulaValue*) {
 #endif
 }
 
-#if defined(FIXTURE_MALFORMED_RECORD)
+#if defined(FIXTURE_ROUTINES_CRASH)
+
+// Recurses until the stack runs out: the volatile frame and the use of it after the call keep
+// the compiler from making a loop of it.
+int Deeper(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return depth < 0 ? 0 : Deeper(depth + 1) + frame[0];
+}
+
+FormulaValue OverflowStack(int32_t, const FormulaValue*) {
+    return NumberValue(static_cast<float>(Deeper(0)));
+}
+
+FormulaValue IllegalInstruction(int32_t, const FormulaValue*) {
+    __builtin_trap();
+}
+
+constexpr FormulaRoutine kMacdRoutine = OverflowStack;
+constexpr FormulaRoutine kAverageRoutine = IllegalInstruction;
+constexpr const char* kSplineName = "ruxSpline";
+#elif defined(FIXTURE_MALFORMED_RECORD)
+constexpr FormulaRoutine kMacdRoutine = Abort;
 constexpr FormulaRoutine kAverageRoutine = nullptr;
 constexpr const char* kSplineName = nullptr;
 #else
+constexpr FormulaRoutine kMacdRoutine = Abort;
 constexpr FormulaRoutine kAverageRoutine = Abort;
 constexpr const char* kSplineName = "ruxSpline";
 #endif
@@ -70,7 +101,7 @@ constexpr int32_t kCount = 3;
 #endif
 
 FunctionEntry g_table[] = {
-    {"ExampleMACD", Abort, 0, 0, 0, 0, {}, nullptr},
+    {"ExampleMACD", kMacdRoutine, 0, 0, 0, 0, {}, nullptr},
     {"ExampleMA", kAverageRoutine, 1, 0, 1, 0, {}, nullptr},
     {kSplineName, Abort, 2, 0, 2, 0, {}, nullptr},
 };

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#include "CrashReport.h"
 #include "InputError.h"
 #include "host/PluginRecords.h"
 #include "standin/HostError.h"
@@ -40,6 +41,7 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tool::ReportPluginCrashes();
     // Standard output carries large CSV files; nothing here writes to it through stdio.
     std::ios::sync_with_stdio(false);
     CLI::App app(

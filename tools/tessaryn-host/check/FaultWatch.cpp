@@ -6,6 +6,8 @@
 #include <exception>
 #include <new>
 
+#include "CrashSignals.h"
+#include "FixedLine.h"
 #include "check/Channel.h"
 
 #if defined(_WIN32)
@@ -38,37 +40,7 @@ struct Region {
 Region g_regions[kSlots];
 const char* g_crashProperty = "returns";
 
-// A fault handler may not allocate or lock: text is built in a fixed buffer.
-struct Line {
-    char text[512];
-    size_t length = 0;
-
-    void Add(const char* part) {
-        while (*part != '\0' && length + 1 < sizeof text) {
-            text[length++] = *part++;
-        }
-    }
-    void Add(uint64_t number) {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0);
-        while (count > 0 && length + 1 < sizeof text) {
-            text[length++] = digits[--count];
-        }
-    }
-    void AddHex(uint64_t number) {
-        Add("0x");
-        for (int shift = 60; shift >= 0; shift -= 4) {
-            const char digit = "0123456789abcdef"[(number >> shift) & 0xF];
-            if (length + 1 < sizeof text) {
-                text[length++] = digit;
-            }
-        }
-    }
-};
+using Line = tool::FixedLine;
 
 [[noreturn]] void Finish(Line& line) {
     line.Add("\n");
@@ -205,19 +177,8 @@ void InstallFaultReports(const char* crashProperty) {
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(OnException);
 #else
-    // A routine that overflows its stack is reported too: the handler runs on a stack of its own.
-    static char alternateStack[1 << 16];
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
-    struct sigaction action {};
-    action.sa_sigaction = OnSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
-        sigaction(signal, &action, nullptr);
-    }
+    // A routine that overflows its stack is reported too.
+    tool::HandleCrashSignals(OnSignal);
 #endif
 }
 
