@@ -122,10 +122,7 @@ std::vector<Function> CheckRecords(const CheckSettings& settings, ReportGroup& g
             process.Kill();
         }
         if (!finished) {
-            const char* property = kind == ProbeKind::Table        ? "table"
-                                   : kind == ProbeKind::SiteBounds ? "site-bounds"
-                                                                   : "info-record";
-            Record(group, property, Verdict::Fail, "",
+            Record(group, CrashProperty(kind), Verdict::Fail, "",
                    next == ProbeProcess::Next::TimedOut
                        ? "no answer within " + std::to_string(kStartLimit.count() / 1000) + " s"
                        : "the probe process ended early: " + process.EndDescription());
@@ -207,16 +204,15 @@ class FunctionCheck {
             request.first = next;
             ProbeProcess process(settings_, request);
             std::string line;
-            bool started = false;
             size_t current = next;
             bool faulted = false;
             ProbeProcess::Next outcome;
-            while ((outcome = process.Read(line, started ? limit_ : kStartLimit)) ==
-                   ProbeProcess::Next::Line) {
+            auto wait = kStartLimit;
+            while ((outcome = process.Read(line, wait)) == ProbeProcess::Next::Line) {
                 const Message message = Parse(line);
                 if (message.word == "start") {
                     current = std::stoul(message.property);
-                    started = true;
+                    wait = limit_;
                 } else if (message.word == "fail") {
                     Fail(message.property, services, std::stoul(message.where), message.rest);
                 } else if (message.word == "fault") {
@@ -229,7 +225,7 @@ class FunctionCheck {
             if (outcome == ProbeProcess::Next::TimedOut) {
                 process.Kill();
                 Fail("time", services, current,
-                     "no result within " + std::to_string(limit_.count()) + " ms");
+                     "no result within " + std::to_string(wait.count()) + " ms");
                 limit_ = kLimitAfterHang;
             } else if (!faulted) {
                 Fail("returns", services, current,

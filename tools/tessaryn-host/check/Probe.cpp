@@ -310,22 +310,6 @@ void CopyProbe(Loaded& plugin, int function, const std::vector<CallCase>& cases,
     }
 }
 
-const char* CrashProperty(ProbeKind kind) {
-    switch (kind) {
-        case ProbeKind::InfoRecord:
-        case ProbeKind::InfoBounds:
-            return "info-record";
-        case ProbeKind::SiteBounds:
-            return "site-bounds";
-        case ProbeKind::Table:
-            return "table";
-        case ProbeKind::Threads:
-            return "threads";
-        default:
-            return "returns";
-    }
-}
-
 }  // namespace
 
 std::string EncodeRequest(const ProbeRequest& request) {
@@ -368,8 +352,25 @@ ProbeRequest DecodeRequest(const std::string& text) {
     return request;
 }
 
-int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
-    InstallFaultReports(CrashProperty(request.kind));
+const char* CrashProperty(ProbeKind kind) {
+    switch (kind) {
+        case ProbeKind::InfoRecord:
+        case ProbeKind::InfoBounds:
+            return "info-record";
+        case ProbeKind::SiteBounds:
+            return "site-bounds";
+        case ProbeKind::Table:
+            return "table";
+        case ProbeKind::Threads:
+            return "threads";
+        default:
+            return "returns";
+    }
+}
+
+namespace {
+
+void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
     Loaded plugin(settings.pluginPath);
     switch (request.kind) {
         case ProbeKind::InfoRecord:
@@ -404,6 +405,25 @@ int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
                 ThreadsProbe(entry, cases, request.cases, settings.threads);
             }
         }
+    }
+}
+
+}  // namespace
+
+int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
+    InstallFaultReports(CrashProperty(request.kind));
+    // A probe that cannot run (the plug-in fails to load, or an entry point throws while it is
+    // set up) breaks the property of its kind, on every platform alike.
+    try {
+        RunProbeKind(settings, request);
+    } catch (const std::exception& error) {
+        Send(std::string("fault ") + CrashProperty(request.kind) +
+             " the probe could not run: " + error.what());
+        return 2;
+    } catch (...) {
+        Send(std::string("fault ") + CrashProperty(request.kind) +
+             " the probe could not run: something that is not a standard exception was thrown");
+        return 2;
     }
     Send("end");
     return 0;

@@ -39,6 +39,9 @@ std::string EncodeRequest(const ProbeRequest& request);
 // Throws UsageError when the text is no request.
 ProbeRequest DecodeRequest(const std::string& text);
 
+// The property that a fault ending a probe of this kind breaks.
+const char* CrashProperty(ProbeKind kind);
+
 // Runs the probe in this process and reports on the channel, line by line:
 //   pass PROPERTY | fail PROPERTY CASE DETAIL      a verdict; CASE is - outside calls
 //   function INDEX ARRAYS NUMBERS NAME             a usable table entry

@@ -116,13 +116,9 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
     if (child == 0) {
         close(ends[0]);
         OpenChannel(ends[1]);
-        int status = 2;
-        try {
-            status = RunProbe(settings, request);
-        } catch (const std::exception& error) {
-            Send(std::string("fault returns the probe could not run: ") + error.what());
-        }
-        _exit(status);
+        // What the plug-in prints goes to standard error, never into the report.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        _exit(RunProbe(settings, request));
     }
     close(ends[1]);
     process_ = child;
