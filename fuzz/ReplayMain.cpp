@@ -25,10 +25,6 @@ bool Replay(const std::filesystem::path& file) {
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
                                      std::istreambuf_iterator<char>());
-    if (stream.bad()) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
-        return false;
-    }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return true;
 }
@@ -46,8 +42,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (std::filesystem::is_directory(argv[i])) {
+            // A corpus folder's inputs are its files; a folder inside it is not one.
             for (const auto& item : std::filesystem::directory_iterator(argv[i])) {
-                files.push_back(item.path());
+                if (item.is_regular_file()) {
+                    files.push_back(item.path());
+                }
             }
             std::sort(files.begin(), files.end());
         } else {

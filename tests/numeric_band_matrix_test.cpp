@@ -167,7 +167,7 @@ TEST(BandMatrix, SetSizeKeepsTheValuesThatRemain) {
     EXPECT_SAME_BITS(0.0, matrix.At(1, 3));
     EXPECT_SAME_BITS(0.0, matrix.At(3, 3));
 
-    // A negative size is refused before any array changes.
+    // A negative size is refused: the widths change, but no entry does.
     EXPECT_FALSE(matrix.SetSize(-1));
     EXPECT_EQ(1, matrix.UpperWidth());
     EXPECT_EQ(4, matrix.Size());

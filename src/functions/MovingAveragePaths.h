@@ -6,8 +6,10 @@ namespace tessaryn::functions {
 
 // The paths of the moving average, each giving exactly the bits of the scalar loop. The
 // routine's ComputeMovingAverage picks one on every call; tests and benchmarks force each in
-// turn. Nothing here has inline functions of external linkage: the AVX2 file includes this
-// header, and an AVX2 copy of such a function could stand in for the plain one elsewhere.
+// turn. The AVX2 file includes this header, and an AVX2 copy of an inline function of external
+// linkage could stand in for the plain one elsewhere: so the lane templates here are used only
+// with each vector file's own lane type, declared in an unnamed namespace, which gives every
+// file a private copy; add no inline function here that is not such a template.
 
 // The moving average over host arrays of `length` singles. Leading EMPTY_VALUE elements of src
 // stay empty in dst; with `first` the index of the first other element, dst[j] is empty for

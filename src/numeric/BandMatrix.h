@@ -26,8 +26,8 @@ class BandMatrix {
     // A tridiagonal n x n matrix: one diagonal above and one below the main one.
     [[nodiscard]] bool SetSize(int32_t n) { return SetSize(n, 1, 1); }
     // Keeps the values of the positions that remain; new entries are 0.0. False for a negative
-    // n, before any array changes, and when memory is exhausted, which may leave some arrays
-    // resized and others not.
+    // n (the widths then take their new values, but no entry changes), and when memory is
+    // exhausted, which may leave some arrays resized and others not.
     [[nodiscard]] bool SetSize(int32_t n, int32_t upperWidth, int32_t lowerWidth);
 
     int32_t Size() const {
