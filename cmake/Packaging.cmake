@@ -30,6 +30,9 @@ else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME tessaryn-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 endif()
+# CPack would otherwise build the whole tree, tests included, before it installs: under ctest that
+# rebuilds binaries while other tests run them. The release target builds what it packs.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
 
 if(NOT WIN32)
