@@ -79,7 +79,13 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, int64_t& 
     if (candidate.format == kUnixSeconds) {
         const std::from_chars_result result =
             std::from_chars(text.data(), text.data() + text.size(), time);
-        return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+        // Only the years 1000 to 9999, as for the other forms: a label has four digits of year.
+        constexpr int64_t kFirst =
+            date::sys_seconds(date::sys_days(date::year(1000) / 1 / 1)).time_since_epoch().count();
+        constexpr int64_t kEnd =
+            date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count();
+        return !text.empty() && result.ec == std::errc() &&
+               result.ptr == text.data() + text.size() && time >= kFirst && time < kEnd;
     }
     if (candidate.format == kDateForms[0] && ReadIsoDate(text, time)) {
         return true;

@@ -46,8 +46,9 @@ bool Ungroup(std::string_view text, char group, char decimal, std::string& out) 
         if (first == 0 || first > 3 || (integer.size() - first) % 4 != 0) {
             return false;
         }
-        for (size_t at = first; at < integer.size(); at += 4) {
-            if (integer[at] != group) {
+        // A mark at every fourth place from the first one, and a digit everywhere between.
+        for (size_t at = first; at < integer.size(); ++at) {
+            if ((integer[at] == group) != ((at - first) % 4 == 0)) {
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "InputError.h"
 #include "host/FormulaValue.h"
@@ -20,8 +21,9 @@ bool IsUsed(const std::vector<const NumericColumn*>& used, const NumericColumn& 
 
 void Refuse(const BarData& bars, const std::vector<const NumericColumn*>& used) {
     size_t total = 0;
-    std::string first;
-    size_t listed = 0;
+    // (line, column) of the kept missing cells: the first few of every column are kept, so the
+    // first few of the file are among them.
+    std::vector<std::pair<size_t, size_t>> cells;
     for (size_t k = 0; k < bars.columns.size(); ++k) {
         const MissingCells& missing = bars.missing[k];
         if (!IsUsed(used, bars.columns[k]) || missing.count == 0) {
@@ -29,11 +31,15 @@ void Refuse(const BarData& bars, const std::vector<const NumericColumn*>& used) 
         }
         total += missing.count;
         for (size_t line : missing.firstLines) {
-            if (listed++ < MissingCells::kLinesKept) {
-                first += "\n  " + bars.source + ":" + std::to_string(line) + ": column " +
-                         std::to_string(missing.fileColumn) + " (" + bars.columns[k].name + ")";
-            }
+            cells.emplace_back(line, k);
         }
+    }
+    std::sort(cells.begin(), cells.end());
+    std::string first;
+    for (size_t n = 0; n < std::min(cells.size(), MissingCells::kLinesKept); ++n) {
+        const auto [line, k] = cells[n];
+        first += "\n  " + bars.source + ":" + std::to_string(line) + ": column " +
+                 std::to_string(bars.missing[k].fileColumn) + " (" + bars.columns[k].name + ")";
     }
     if (total != 0) {
         throw InputError(bars.source + ": " + std::to_string(total) + " missing value" +

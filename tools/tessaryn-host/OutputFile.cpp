@@ -41,23 +41,37 @@ PendingFile::PendingFile(const std::string& path, const std::vector<std::string>
     if (fs::is_directory(path, error)) {
         throw InputError("cannot write " + path + ": it is a folder");
     }
-    temporary_ = TemporaryName(path);
-    file_.open(temporary_, std::ios::binary);
-    if (!file_) {
-        throw InputError("cannot write " + path + ": cannot create a file in " +
-                         (folder.empty() ? std::string("the current folder") : folder.string()));
-    }
+    // Proven writable now, but left absent while the work runs: a plug-in that ends the tool
+    // must not leave a temporary file behind.
+    Open();
+    file_.close();
+    Remove();
 }
 
 PendingFile::~PendingFile() {
     if (!committed_) {
         file_.close();
-        std::error_code error;
-        fs::remove(temporary_, error);
+        Remove();
     }
 }
 
+void PendingFile::Open() {
+    temporary_ = TemporaryName(path_);
+    file_.open(temporary_, std::ios::binary);
+    if (!file_) {
+        const fs::path folder = fs::path(path_).parent_path();
+        throw InputError("cannot write " + path_ + ": cannot create a file in " +
+                         (folder.empty() ? std::string("the current folder") : folder.string()));
+    }
+}
+
+void PendingFile::Remove() {
+    std::error_code error;
+    fs::remove(temporary_, error);
+}
+
 void PendingFile::Commit(const std::function<void(std::ostream&)>& write) {
+    Open();
     write(file_);
     file_.close();
     std::error_code error;
