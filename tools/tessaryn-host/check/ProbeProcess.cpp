@@ -51,8 +51,16 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
     PROCESS_INFORMATION info{};
     // A probe that faults must not open an error dialog and wait for someone to close it.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
+    // Starting a process can fail for a moment on a loaded machine (seen as an internal error
+    // under wine); a few tries keep that from counting against the plug-in.
+    BOOL started = FALSE;
+    for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
+        started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 nullptr, &startup, &info);
+        if (!started && attempt < 5) {
+            Sleep(100 * attempt);
+        }
+    }
     SetErrorMode(previous);
     CloseHandle(writeEnd);
     if (!started) {
