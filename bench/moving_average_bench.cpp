@@ -21,7 +21,7 @@ constexpr int32_t kLength = 1000000;
 
 const std::vector<float>& Source() {
     static const std::vector<float> source = [] {
-        support::SplitMix64 random(20261222);
+        tessaryn::support::SplitMix64 random(20261222);
         std::vector<float> values(kLength);
         for (float& value : values) {
             value = static_cast<float>(random.Uniform(1, 1000));

@@ -48,7 +48,7 @@ DoubleArray Zeros(size_t n) {
 
 Points MakePoints(int64_t count) {
     const size_t n = static_cast<size_t>(count);
-    support::SplitMix64 random(0xbe4c0001);
+    tessaryn::support::SplitMix64 random(0xbe4c0001);
     Points points{std::vector<float>(n), std::vector<float>(n), Zeros(n), Zeros(n),
                   std::vector<float>(1024)};
     double position = 0.0;
@@ -100,15 +100,15 @@ BENCHMARK(Evaluate)->Apply(SplineSizes);
 // ruxSpline's routine on the same points: its cost over BuildAndEvaluate is the copy of the
 // host's singles into the working arrays.
 void RuxSplineRoutine(benchmark::State& state) {
-    static const std::unique_ptr<standin::Plugin> plugin =
-        std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
+    static const std::unique_ptr<tessaryn::standin::Plugin> plugin =
+        std::make_unique<tessaryn::standin::Plugin>(tessaryn::standin::DefaultPluginPath());
     const FormulaRoutine routine = plugin->Find("ruxSpline")->routine;
     const Points points = MakePoints(state.range(0));
-    standin::CallScope scope(static_cast<int32_t>(points.hostX.size()), nullptr);
+    tessaryn::standin::CallScope scope(static_cast<int32_t>(points.hostX.size()), nullptr);
     FormulaValue args[4] = {};
-    args[0].type = standin::kArrayType;
+    args[0].type = tessaryn::standin::kArrayType;
     args[0].array = const_cast<float*>(points.hostX.data());
-    args[1].type = standin::kArrayType;
+    args[1].type = tessaryn::standin::kArrayType;
     args[1].array = const_cast<float*>(points.hostY.data());
     args[2] = NumberValue(static_cast<float>(state.range(0)));
     size_t probe = 0;

@@ -33,14 +33,14 @@ constexpr size_t kRefusedBytes = size_t{1} << 30;
 constexpr int32_t kSmallestRefusedCount = 1 << 28;
 bool g_hostRefusesHugeBlocks = false;
 
-const standin::Plugin* g_plugin = nullptr;
+const tessaryn::standin::Plugin* g_plugin = nullptr;
 
 [[noreturn]] void Finding(const char* what) {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
 
-fuzzing::ServiceChoice ChooseServices(FuzzedDataProvider& input) {
+tessaryn::fuzzing::ServiceChoice ChooseServices(FuzzedDataProvider& input) {
     // Half the inputs get every service; the others lose those their low bits name.
     const uint8_t choice = input.ConsumeIntegral<uint8_t>();
     const bool partial = (choice & 0x80) != 0;
@@ -74,7 +74,7 @@ void CheckReturnedRecord(const FormulaValue& result) {
     if (result.type == kNumberType) {
         return;
     }
-    for (const FormulaValue& handed : fuzzing::HandedOut()) {
+    for (const FormulaValue& handed : tessaryn::fuzzing::HandedOut()) {
         if (std::memcmp(&handed, &result, sizeof result) == 0) {
             return;
         }
@@ -95,7 +95,7 @@ extern "C" const char* __asan_default_options() {
 // fuzzed only when the limit holds: without it the 1 GiB and larger working arrays could be had,
 // and the routine would rightly read points the fuzzer's small arrays do not hold.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_plugin = new standin::Plugin(standin::DefaultPluginPath());
+    g_plugin = new tessaryn::standin::Plugin(tessaryn::standin::DefaultPluginPath());
     // Volatile: a compiler may drop a malloc whose block is only freed, and take it as granted.
     void* volatile probe = std::malloc(kRefusedBytes + 1);
     g_hostRefusesHugeBlocks = probe == nullptr;
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t index = input.ConsumeIntegralInRange<int32_t>(0, g_plugin->TableCount() - 1);
     const FunctionEntry& entry = g_plugin->Table()[index];
     const bool isSpline = std::strcmp(entry.name, "ruxSpline") == 0;
-    const fuzzing::ServiceChoice services = ChooseServices(input);
+    const tessaryn::fuzzing::ServiceChoice services = ChooseServices(input);
     const int32_t barCount =
         input.ConsumeIntegralInRange<int32_t>(-2, isSpline ? kMaxSplineBars : kMaxBars);
     // A host that reports arrays of far more bars than its allocator can serve working arrays
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<FormulaValue> args(entry.arrayArgCount + entry.numberArgCount);
     for (size_t i = entry.arrayArgCount; i < args.size(); ++i) {
-        args[i] = NumberValue(fuzzing::HostNumber(input, barCount));
+        args[i] = NumberValue(tessaryn::fuzzing::HostNumber(input, barCount));
     }
     // Where ruxSpline must read nothing, its arrays forbid reads too.
     bool readable = true;
@@ -134,17 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         n = KeptWithinArrays(n, barCount, services.arrayLength);
         readable = !hugeCount && SplineMayRead(n, barCount);
     }
-    std::deque<fuzzing::GuardedFloats> arrays;
+    std::deque<tessaryn::fuzzing::GuardedFloats> arrays;
     for (size_t i = 0; i < entry.arrayArgCount; ++i) {
-        fuzzing::GuardedFloats& array = arrays.emplace_back(barCount);
-        fuzzing::FillHostArray(input, array.data(), array.size(), barCount);
+        tessaryn::fuzzing::GuardedFloats& array = arrays.emplace_back(barCount);
+        tessaryn::fuzzing::FillHostArray(input, array.data(), array.size(), barCount);
         array.Seal(readable);
-        args[i].type = standin::kArrayType;
+        args[i].type = tessaryn::standin::kArrayType;
         args[i].array = array.data();
     }
 
-    fuzzing::BeginCall(reportedLength);
-    const SiteInterface site = fuzzing::Services(services);
+    tessaryn::fuzzing::BeginCall(reportedLength);
+    const SiteInterface site = tessaryn::fuzzing::Services(services);
     g_plugin->Exports().SetSiteInterface(&site);
     const FormulaValue result = entry.routine(static_cast<int32_t>(args.size()), args.data());
 
@@ -157,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The moving average's routine gave its array when the host offered both of its services.
     if (!isSpline && entry.arrayArgCount == 1 && result.type != kNumberType &&
-        !fuzzing::MovingAveragePathsAgree(args[0].array, barCount, args[1].number, result.array)) {
+        !tessaryn::fuzzing::MovingAveragePathsAgree(args[0].array, barCount, args[1].number,
+                                                    result.array)) {
         Finding("a path of the moving average gave other bits than the routine");
     }
     return 0;

@@ -5,7 +5,7 @@
 #include "GuardedFloats.h"
 #include "standin/CallScope.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 namespace {
 
@@ -50,4 +50,4 @@ const std::vector<FormulaValue>& HandedOut() {
     return g_handedOut;
 }
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -5,7 +5,7 @@
 
 #include "host/SiteInterface.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 // Which services the fuzzed host offers; a missing one is a null slot in its record.
 struct ServiceChoice {
@@ -25,4 +25,4 @@ SiteInterface Services(const ServiceChoice& choice);
 // Every array record that NewArrayResult handed out since BeginCall.
 const std::vector<FormulaValue>& HandedOut();
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -1,6 +1,6 @@
 #include "GuardedFloats.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 namespace {
 
@@ -18,4 +18,4 @@ void GuardedFloats::Seal(bool readable) {
                              : support::GuardedBuffer::Access::None);
 }
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -5,7 +5,7 @@
 
 #include "support/GuardedBuffer.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 // A host array whose last element ends where an inaccessible page begins, so that reading or
 // writing past its end faults. A count of 0 or less gives no elements: the data pointer itself
@@ -26,4 +26,4 @@ class GuardedFloats {
     support::GuardedBuffer buffer_;
 };
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

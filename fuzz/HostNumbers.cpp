@@ -5,7 +5,7 @@
 
 #include "host/FormulaValue.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 namespace {
 
@@ -87,4 +87,4 @@ void FillHostArray(FuzzedDataProvider& input, float* array, size_t count, int32_
     }
 }
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 // A number a formula can pass: one where a conversion or a comparison changes behaviour, one
 // near the bar count, a small count, or any bit pattern at all.
@@ -15,4 +15,4 @@ float HostNumber(FuzzedDataProvider& input, int32_t barCount);
 // also gets past its degenerate cases.
 void FillHostArray(FuzzedDataProvider& input, float* array, size_t count, int32_t barCount);
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -6,7 +6,7 @@
 #include "functions/HostConversions.h"
 #include "functions/MovingAveragePaths.h"
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 using tessaryn::functions::CpuHasAvx2;
 using tessaryn::functions::MovingAverageAvx2;
@@ -31,4 +31,4 @@ bool MovingAveragePathsAgree(const float* src, int32_t length, float periodNumbe
     return true;
 }
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace fuzzing {
+namespace tessaryn::fuzzing {
 
 // Runs every path of the moving average (plain, SSE2, and AVX2 where the processor reports it)
 // forced one by one on the host array src of `length` elements with the period the routine
@@ -11,4 +11,4 @@ namespace fuzzing {
 bool MovingAveragePathsAgree(const float* src, int32_t length, float periodNumber,
                              const float* routineResult);
 
-}  // namespace fuzzing
+}  // namespace tessaryn::fuzzing

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace standin {
+namespace tessaryn::standin {
 
 namespace {
 
@@ -67,4 +67,4 @@ FormulaValue CallBuiltin(BuiltinCall& call, const char* name, int32_t count,
     return NumberValue(EMPTY_VALUE);
 }
 
-}  // namespace standin
+}  // namespace tessaryn::standin

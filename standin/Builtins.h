@@ -4,7 +4,7 @@
 
 #include "host/FormulaValue.h"
 
-namespace standin {
+namespace tessaryn::standin {
 
 // What a built-in function needs of the formula call it runs in: the bar count, the close prices
 // and a fresh result array.
@@ -29,4 +29,4 @@ FormulaValue CallBuiltin(BuiltinCall& call, const char* name, int32_t count,
 // is not empty. Leading empty closes, and empty closes later on, give empty outputs.
 void ComputeMacd(const float* close, int32_t length, float fast, float slow, float* out);
 
-}  // namespace standin
+}  // namespace tessaryn::standin

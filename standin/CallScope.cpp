@@ -4,7 +4,7 @@
 
 #include "standin/Builtins.h"
 
-namespace standin {
+namespace tessaryn::standin {
 
 namespace {
 
@@ -82,4 +82,4 @@ SiteInterface HostSite() {
     return site;
 }
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -9,7 +9,7 @@
 #include "host/SiteInterface.h"
 #include "standin/Builtins.h"
 
-namespace standin {
+namespace tessaryn::standin {
 
 // The host's type code of an array record (the plug-in itself only ever makes code 1).
 constexpr int32_t kArrayType = 2;
@@ -60,4 +60,4 @@ extern const float kUnwritten;
 // and CallHostFunction answer for the current call of the calling thread.
 SiteInterface HostSite();
 
-}  // namespace standin
+}  // namespace tessaryn::standin

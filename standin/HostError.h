@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace standin {
+namespace tessaryn::standin {
 
 // Anything the stand-in host refuses: a plug-in that fails to load, a malformed record, a call
 // that does not match the function table. The message says which.
@@ -19,4 +19,4 @@ class PluginFault : public std::runtime_error {
     explicit PluginFault(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace standin
+}  // namespace tessaryn::standin

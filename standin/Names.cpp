@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace standin {
+namespace tessaryn::standin {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -17,4 +17,4 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace standin {
+namespace tessaryn::standin {
 
 // Formula and column names match without regard to ASCII case, as the host matches them.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -8,7 +8,7 @@
 #include "standin/Names.h"
 #include "standin/PluginCallMark.h"
 
-namespace standin {
+namespace tessaryn::standin {
 
 namespace {
 
@@ -184,4 +184,4 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
     return result;
 }
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -9,7 +9,7 @@
 #include "host/FormulaValue.h"
 #include "standin/PluginLibrary.h"
 
-namespace standin {
+namespace tessaryn::standin {
 
 // The plug-in's five entry points, as the host looks them up.
 struct PluginExports {
@@ -96,4 +96,4 @@ class Plugin {
     int32_t tableCount_;
 };
 
-}  // namespace standin
+}  // namespace tessaryn::standin

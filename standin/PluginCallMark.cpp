@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace standin {
+namespace tessaryn::standin {
 
 namespace {
 
@@ -26,4 +26,4 @@ PluginCallPlace CurrentPluginCall() {
     return t_place;
 }
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace standin {
+namespace tessaryn::standin {
 
 // The plug-in function a thread is inside: the library's path and the function's name, both
 // null outside every call.
@@ -27,4 +27,4 @@ class PluginCallMark {
 // allocation, so that a signal handler on the thread that faulted may call it.
 PluginCallPlace CurrentPluginCall();
 
-}  // namespace standin
+}  // namespace tessaryn::standin

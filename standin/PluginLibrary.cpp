@@ -11,7 +11,7 @@
 #include <climits>
 #endif
 
-namespace standin {
+namespace tessaryn::standin {
 
 #if defined(_WIN32)
 
@@ -64,4 +64,4 @@ std::string DefaultPluginPath() {
 
 #endif
 
-}  // namespace standin
+}  // namespace tessaryn::standin

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace standin {
+namespace tessaryn::standin {
 
 // A dynamic library loaded by path, unloaded when the object goes.
 class PluginLibrary {
@@ -26,4 +26,4 @@ class PluginLibrary {
 // The plug-in built beside the running executable: Tessaryn.dll or libTessaryn.so.
 std::string DefaultPluginPath();
 
-}  // namespace standin
+}  // namespace tessaryn::standin

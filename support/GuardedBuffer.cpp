@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace support {
+namespace tessaryn::support {
 
 namespace {
 
@@ -78,4 +78,4 @@ void GuardedBuffer::Protect(Access access) {
     }
 }
 
-}  // namespace support
+}  // namespace tessaryn::support

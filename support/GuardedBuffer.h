@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace support {
+namespace tessaryn::support {
 
 // `size` bytes between two inaccessible pages, placed against one of them, so that reading or
 // writing one byte past that edge faults at once instead of going unnoticed.
@@ -38,4 +38,4 @@ class GuardedBuffer {
     void* data_;
 };
 
-}  // namespace support
+}  // namespace tessaryn::support

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace support {
+namespace tessaryn::support {
 
 // A small fixed generator, so generated data (test cases, the demo bars) is the same on every
 // platform and standard library.
@@ -29,4 +29,4 @@ class SplitMix64 {
     uint64_t state_;
 };
 
-}  // namespace support
+}  // namespace tessaryn::support

@@ -10,8 +10,8 @@
 
 namespace {
 
-using standin::Argument;
-using testing_support::BitsOf;
+using tessaryn::standin::Argument;
+using tessaryn::testing_support::BitsOf;
 
 // One thread's data: points for the spline, the counts and abscissae it is called with, and a
 // source array and period for the moving average.
@@ -25,7 +25,7 @@ struct Workload {
 };
 
 Workload MakeWorkload(uint64_t seed) {
-    support::SplitMix64 random(seed);
+    tessaryn::support::SplitMix64 random(seed);
     Workload w;
     const size_t bars = 100 + random.Below(400);
     float x = static_cast<float>(random.Uniform(-50, 50));
@@ -43,21 +43,21 @@ Workload MakeWorkload(uint64_t seed) {
     return w;
 }
 
-class Concurrency : public testing_support::LoadedPlugin {
+class Concurrency : public tessaryn::testing_support::LoadedPlugin {
   protected:
     // The bits of every result of the workload: the spline values, then the moving average.
     static std::vector<uint32_t> Run(const Workload& w) {
         const int32_t bars = static_cast<int32_t>(w.x.size());
         std::vector<uint32_t> bits;
         for (size_t call = 0; call < w.counts.size(); ++call) {
-            const standin::CallResult value = plugin().Call(
+            const tessaryn::standin::CallResult value = plugin().Call(
                 Entry("ruxSpline"),
                 {Argument::Array(w.x), Argument::Array(w.y), Argument::Number(w.counts[call]),
                  Argument::Number(w.abscissae[call])},
                 bars);
             bits.push_back(BitsOf(value.record.number));
         }
-        const standin::CallResult average = plugin().Call(
+        const tessaryn::standin::CallResult average = plugin().Call(
             Entry("ExampleMA"), {Argument::Array(w.source), Argument::Number(w.period)}, bars);
         for (float element : average.values) {
             bits.push_back(BitsOf(element));

@@ -28,7 +28,7 @@ TEST(HostConversions, TruncateToInt32) {
         {-kInf, INT32_MIN},
     };
     for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(TruncateToInt32(value), expected) << testing_support::Hex(value);
+        EXPECT_EQ(TruncateToInt32(value), expected) << tessaryn::testing_support::Hex(value);
     }
 }
 
@@ -46,7 +46,7 @@ TEST(HostConversions, NarrowToSingleRoundsToNearestAndOverflowsToInfinity) {
         {-0.0, -0.0f},
     };
     for (const auto& [value, expected] : cases) {
-        EXPECT_SAME_BITS(expected, NarrowToSingle(value)) << testing_support::Hex(value);
+        EXPECT_SAME_BITS(expected, NarrowToSingle(value)) << tessaryn::testing_support::Hex(value);
     }
     EXPECT_TRUE(std::isnan(NarrowToSingle(std::numeric_limits<double>::quiet_NaN())));
 }

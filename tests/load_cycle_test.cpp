@@ -20,7 +20,7 @@
 
 namespace {
 
-using standin::Argument;
+using tessaryn::standin::Argument;
 
 constexpr int kCycles = 10000;
 // Measured after the first cycles, once the host's own caches have settled.
@@ -35,7 +35,7 @@ constexpr uint64_t kAllowedHandleGrowth = 64;
 constexpr int32_t kHugeLength = std::numeric_limits<int32_t>::max();
 constexpr float kHugeCount = 2147483520.0f;
 
-void CallEveryRoutine(const standin::Plugin& plugin) {
+void CallEveryRoutine(const tessaryn::standin::Plugin& plugin) {
     const std::vector<float> close = {5, 6, 7, 6, 5, 6, 7, 8};
     const std::vector<float> x = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::vector<float> y = {0, 1, 0, 9, 2, 3, 1, 4};
@@ -60,12 +60,12 @@ void CallEveryRoutine(const standin::Plugin& plugin) {
 
     // The host reports arrays of 2^31 - 1 bars; the routine may read none of these few.
     FormulaValue args[4] = {};
-    args[0].type = args[1].type = standin::kArrayType;
+    args[0].type = args[1].type = tessaryn::standin::kArrayType;
     args[0].array = const_cast<float*>(x.data());
     args[1].array = const_cast<float*>(y.data());
     args[2] = NumberValue(kHugeCount);
     args[3] = NumberValue(1.5f);
-    standin::CallScope scope(kHugeLength, close.data());
+    tessaryn::standin::CallScope scope(kHugeLength, close.data());
     const FormulaValue huge = spline.routine(4, args);
     EXPECT_EQ(huge.type, kNumberType);
     EXPECT_EQ(huge.number, EMPTY_VALUE);
@@ -74,7 +74,7 @@ void CallEveryRoutine(const standin::Plugin& plugin) {
 // A thread that uses the plug-in and ends after the host has unloaded it.
 class OutlivingThread {
   public:
-    explicit OutlivingThread(const standin::Plugin& plugin)
+    explicit OutlivingThread(const tessaryn::standin::Plugin& plugin)
         : thread_([this, &plugin] {
               CallEveryRoutine(plugin);
               std::unique_lock<std::mutex> lock(mutex_);
@@ -106,7 +106,8 @@ class OutlivingThread {
 };
 
 void Cycle() {
-    auto plugin = std::make_unique<standin::Plugin>(standin::DefaultPluginPath());
+    auto plugin =
+        std::make_unique<tessaryn::standin::Plugin>(tessaryn::standin::DefaultPluginPath());
     CallEveryRoutine(*plugin);
     OutlivingThread thread(*plugin);
     thread.WaitUntilCalled();
@@ -114,7 +115,7 @@ void Cycle() {
     thread.EndAfterUnload();
 }
 
-void Print(int cycle, const testing_support::ProcessFootprint& footprint) {
+void Print(int cycle, const tessaryn::testing_support::ProcessFootprint& footprint) {
     std::printf("after %5d cycles: committed %llu bytes, next TLS index %llu, next handle %llu\n",
                 cycle, static_cast<unsigned long long>(footprint.committedBytes),
                 static_cast<unsigned long long>(footprint.nextTlsIndex),
@@ -123,20 +124,21 @@ void Print(int cycle, const testing_support::ProcessFootprint& footprint) {
 }
 
 TEST(LoadCycle, TenThousandLoadsLeaveNothingBehind) {
-    testing_support::ProcessFootprint baseline{};
+    tessaryn::testing_support::ProcessFootprint baseline{};
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         Cycle();
         if (HasFailure()) {
             FAIL() << "in cycle " << cycle;
         }
         if (cycle == kBaselineCycle) {
-            baseline = testing_support::MeasureProcessFootprint();
+            baseline = tessaryn::testing_support::MeasureProcessFootprint();
             Print(cycle, baseline);
         } else if (cycle % 1000 == 0 && cycle != kCycles) {
-            Print(cycle, testing_support::MeasureProcessFootprint());
+            Print(cycle, tessaryn::testing_support::MeasureProcessFootprint());
         }
     }
-    const testing_support::ProcessFootprint last = testing_support::MeasureProcessFootprint();
+    const tessaryn::testing_support::ProcessFootprint last =
+        tessaryn::testing_support::MeasureProcessFootprint();
     Print(kCycles, last);
     EXPECT_LE(last.committedBytes, baseline.committedBytes + kAllowedGrowthBytes);
     EXPECT_LE(last.nextTlsIndex, baseline.nextTlsIndex);

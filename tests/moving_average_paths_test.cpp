@@ -23,9 +23,9 @@ using tessaryn::functions::MovingAveragePlain;
 using tessaryn::functions::MovingAverageSse2;
 using tessaryn::functions::TruncateToInt32;
 
-using support::SplitMix64;
-using testing_support::BitsOf;
-using testing_support::FloatFromBits;
+using tessaryn::support::SplitMix64;
+using tessaryn::testing_support::BitsOf;
+using tessaryn::testing_support::FloatFromBits;
 
 struct Path {
     const char* name;
@@ -120,7 +120,8 @@ void ExpectPlainBits(const Path& path, const std::vector<float>& source, int32_t
 
     path.average(src, dst, static_cast<int32_t>(length), period);
 
-    const std::vector<float> expected = testing_support::PlainMovingAverage(source, period);
+    const std::vector<float> expected =
+        tessaryn::testing_support::PlainMovingAverage(source, period);
     for (size_t i = 0; i < length; ++i) {
         EXPECT_SAME_BITS(expected[i], dst[i])
             << "at index " << i << ": bits " << std::hex << BitsOf(dst[i]) << ", expected "
@@ -168,13 +169,14 @@ TEST_P(MovingAveragePath, StaysWithinArraysThatEndAtAGuardPage) {
     for (uint32_t length = 90; length < 110; ++length) {
         for (int32_t period : {1, 2, 7, 8, 9, 33, 89}) {
             const std::vector<float> source = RandomSource(random, length);
-            support::GuardedBuffer srcBuffer(length * sizeof(float));
-            support::GuardedBuffer dstBuffer(length * sizeof(float));
+            tessaryn::support::GuardedBuffer srcBuffer(length * sizeof(float));
+            tessaryn::support::GuardedBuffer dstBuffer(length * sizeof(float));
             float* src = srcBuffer.as<float>();
             float* dst = dstBuffer.as<float>();
             std::copy(source.begin(), source.end(), src);
             GetParam().average(src, dst, static_cast<int32_t>(length), period);
-            const std::vector<float> expected = testing_support::PlainMovingAverage(source, period);
+            const std::vector<float> expected =
+                tessaryn::testing_support::PlainMovingAverage(source, period);
             for (uint32_t i = 0; i < length; ++i) {
                 EXPECT_SAME_BITS(expected[i], dst[i])
                     << "length " << length << ", period " << period << ", index " << i;

@@ -17,10 +17,10 @@ namespace {
 using tessaryn::numeric::BandMatrix;
 using tessaryn::numeric::DoubleArray;
 
-using support::SplitMix64;
+using tessaryn::support::SplitMix64;
 
 DoubleArray Array(std::initializer_list<double> values) {
-    DoubleArray array = testing_support::Zeros(values.size());
+    DoubleArray array = tessaryn::testing_support::Zeros(values.size());
     size_t i = 0;
     for (const double value : values) {
         array[i++] = value;
@@ -241,7 +241,7 @@ TEST(BandMatrix, GeneralBandMatchesADenseReference) {
                 dense(i, j) = value;
             }
         }
-        DoubleArray b = testing_support::Zeros(static_cast<size_t>(shape.n));
+        DoubleArray b = tessaryn::testing_support::Zeros(static_cast<size_t>(shape.n));
         std::vector<double> denseB(static_cast<size_t>(shape.n));
         for (int32_t i = 0; i < shape.n; ++i) {
             b[i] = denseB[i] = random.Uniform(-5.0, 5.0);
@@ -273,7 +273,7 @@ TEST(BandMatrix, TridiagonalRouteGivesTheGeneralLoopsBits) {
         const bool withSpecials = n % 3 == 0;
         BandMatrix fast;
         EXPECT_TRUE(fast.SetSize(n));
-        DoubleArray b = testing_support::Zeros(static_cast<size_t>(n));
+        DoubleArray b = tessaryn::testing_support::Zeros(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j) {
                 const bool special = withSpecials && random.Below(4) == 0;
@@ -282,7 +282,7 @@ TEST(BandMatrix, TridiagonalRouteGivesTheGeneralLoopsBits) {
             b[i] = withSpecials && random.Below(4) == 0 ? specials[random.Below(8)]
                                                         : random.Uniform(-9.0, 9.0);
         }
-        BandMatrix general = testing_support::CopyOf(fast);
+        BandMatrix general = tessaryn::testing_support::CopyOf(fast);
         general.Factorize();
         const DoubleArray expected = general.SolveUpper(general.SolveLower(b));
         SCOPED_TRACE(testing::Message() << "n " << n);

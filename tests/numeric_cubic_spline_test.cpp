@@ -20,10 +20,10 @@ using tessaryn::numeric::BoundaryKind;
 using tessaryn::numeric::CubicSpline;
 using tessaryn::numeric::DoubleArray;
 
-using support::SplitMix64;
+using tessaryn::support::SplitMix64;
 
 DoubleArray Array(const std::vector<double>& values) {
-    DoubleArray array = testing_support::Zeros(values.size());
+    DoubleArray array = tessaryn::testing_support::Zeros(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         array[i] = values[i];
     }
@@ -242,8 +242,8 @@ TEST(CubicSpline, BuildingFromArraysGivenUpEqualsBuildingFromCopies) {
         CubicSpline adopted;
         adopted.SetRightEnd(BoundaryKind::SlopeGiven, -0.75);
         adopted.SetLinearOutside(linearOutside);
-        DoubleArray xGivenUp = testing_support::CopyOf(x);
-        DoubleArray yGivenUp = testing_support::CopyOf(y);
+        DoubleArray xGivenUp = tessaryn::testing_support::CopyOf(x);
+        DoubleArray yGivenUp = tessaryn::testing_support::CopyOf(y);
         EXPECT_TRUE(adopted.Build(std::move(xGivenUp), std::move(yGivenUp)));
         ExpectSameSpline(copied, adopted);
     }
@@ -292,7 +292,7 @@ LiteralSpline BuildLiterally(const std::vector<double>& x, const std::vector<dou
     const int32_t m = n - 1;
     BandMatrix matrix;
     EXPECT_TRUE(matrix.SetSize(n));
-    DoubleArray r = testing_support::Zeros(x.size());
+    DoubleArray r = tessaryn::testing_support::Zeros(x.size());
     for (int32_t i = 1; i <= n - 2; ++i) {
         matrix.At(i, i - 1) = (x[i] - x[i - 1]) * third;
         matrix.At(i, i) = (x[i + 1] - x[i - 1]) * twoThirds;

@@ -12,7 +12,7 @@
 namespace {
 
 using tessaryn::numeric::DoubleArray;
-using testing_support::Zeros;
+using tessaryn::testing_support::Zeros;
 
 DoubleArray Counting(size_t count) {
     DoubleArray array = Zeros(count);

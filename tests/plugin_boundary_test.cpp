@@ -8,9 +8,9 @@
 
 namespace {
 
-using support::GuardedBuffer;
+using tessaryn::support::GuardedBuffer;
 
-class PluginBoundary : public testing_support::LoadedPlugin {};
+class PluginBoundary : public tessaryn::testing_support::LoadedPlugin {};
 
 TEST_F(PluginBoundary, InformationRecordIsExactlyTheTemplateAndNothingBeyond) {
     std::array<unsigned char, 200> buffer;
@@ -67,7 +67,7 @@ int32_t ReportedLength() {
 }
 
 SiteInterface SiteReporting(int32_t (*arrayLength)()) {
-    SiteInterface site = standin::HostSite();
+    SiteInterface site = tessaryn::standin::HostSite();
     site.ArrayLength = arrayLength;
     return site;
 }
@@ -83,7 +83,7 @@ TEST_F(PluginBoundary, SetSiteInterfaceKeepsACopyOfEightyBytesOnly) {
 
     const std::vector<float> source(3, 1.0f);
     g_reportedLength = 3;
-    standin::CallScope scope(7, nullptr);
+    tessaryn::standin::CallScope scope(7, nullptr);
     FormulaValue args[2] = {};
     args[0].array = const_cast<float*>(source.data());
     args[1] = NumberValue(1.0f);
@@ -108,16 +108,17 @@ TEST_F(PluginBoundary, ASecondSetSiteInterfaceReplacesTheWholeRecord) {
         EXPECT_EQ(result.type, kNumberType);
         EXPECT_EQ(result.number, EMPTY_VALUE);
     }
-    const SiteInterface site = standin::HostSite();
+    const SiteInterface site = tessaryn::standin::HostSite();
     plugin().Exports().SetSiteInterface(&site);
     const std::vector<float> source = {1, 2, 3};
-    const standin::CallResult result = plugin().Call(
-        Entry("ExampleMA"), {standin::Argument::Array(source), standin::Argument::Number(1)}, 3);
+    const tessaryn::standin::CallResult result = plugin().Call(
+        Entry("ExampleMA"),
+        {tessaryn::standin::Argument::Array(source), tessaryn::standin::Argument::Number(1)}, 3);
     EXPECT_TRUE(result.isArray);
 }
 
 TEST_F(PluginBoundary, EntryPointsReturnTheirValuesAlwaysAndSkipNullPointers) {
-    const standin::PluginExports& exports = plugin().Exports();
+    const tessaryn::standin::PluginExports& exports = plugin().Exports();
     EXPECT_EQ(exports.Release(), 1);
     EXPECT_EQ(exports.Init(), 1);
     EXPECT_EQ(exports.Release(), 1);

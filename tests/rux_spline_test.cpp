@@ -16,18 +16,18 @@ namespace {
 using tessaryn::numeric::CubicSpline;
 using tessaryn::numeric::DoubleArray;
 
-using standin::Argument;
-using support::GuardedBuffer;
+using tessaryn::standin::Argument;
+using tessaryn::support::GuardedBuffer;
 
 constexpr float E = EMPTY_VALUE;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-class RuxSpline : public testing_support::LoadedPlugin {
+class RuxSpline : public tessaryn::testing_support::LoadedPlugin {
   protected:
     static float Spline(const std::vector<float>& x, const std::vector<float>& y, float n,
                         float t) {
-        const standin::CallResult result = plugin().Call(
+        const tessaryn::standin::CallResult result = plugin().Call(
             Entry("ruxSpline"),
             {Argument::Array(x), Argument::Array(y), Argument::Number(n), Argument::Number(t)},
             static_cast<int32_t>(x.size()));
@@ -47,7 +47,7 @@ class RuxSpline : public testing_support::LoadedPlugin {
     }
 
     static void UseSiteWithoutArrayLength() {
-        SiteInterface site = standin::HostSite();
+        SiteInterface site = tessaryn::standin::HostSite();
         site.ArrayLength = nullptr;
         plugin().Exports().SetSiteInterface(&site);
     }
@@ -109,8 +109,8 @@ TEST_F(RuxSpline, EqualAbscissaeGiveNaNUndetected) {
 
 // The reference: the numerical core called directly with the same widened points.
 float DirectSpline(const std::vector<float>& x, const std::vector<float>& y, size_t n, float t) {
-    DoubleArray xs = testing_support::Zeros(n);
-    DoubleArray ys = testing_support::Zeros(n);
+    DoubleArray xs = tessaryn::testing_support::Zeros(n);
+    DoubleArray ys = tessaryn::testing_support::Zeros(n);
     for (size_t k = 0; k < n; ++k) {
         xs[k] = x[k];
         ys[k] = y[k];
@@ -121,7 +121,7 @@ float DirectSpline(const std::vector<float>& x, const std::vector<float>& y, siz
 }
 
 TEST_F(RuxSpline, MatchesTheNumericalCoreOnRandomPoints) {
-    support::SplitMix64 random(4);
+    tessaryn::support::SplitMix64 random(4);
     for (int round = 0; round < 100; ++round) {
         const size_t length = 2 + random.Below(60);
         std::vector<float> x(length);
@@ -153,9 +153,9 @@ TEST_F(RuxSpline, PointCountsOutsideTheLimitsGiveTheEmptyMarkerAndReadNothing) {
         if (!withArrayLength) {
             UseSiteWithoutArrayLength();
         }
-        standin::CallScope scope(1000, nullptr);
+        tessaryn::standin::CallScope scope(1000, nullptr);
         for (float n : kOutsideLimits) {
-            SCOPED_TRACE("n = " + testing_support::Hex(n) +
+            SCOPED_TRACE("n = " + tessaryn::testing_support::Hex(n) +
                          (withArrayLength ? " with ArrayLength" : " without ArrayLength"));
             const FormulaValue result = RawCall(nullptr, nullptr, n, 0.5f);
             EXPECT_EQ(result.type, kNumberType);
@@ -172,7 +172,7 @@ TEST_F(RuxSpline, NeverReadsPastTheHostsArrays) {
         x.as<float>()[k] = static_cast<float>(k);
         y.as<float>()[k] = static_cast<float>(k * k);
     }
-    standin::CallScope scope(kLength, nullptr);
+    tessaryn::standin::CallScope scope(kLength, nullptr);
     EXPECT_SAME_BITS(E, RawCall(x.as<float>(), y.as<float>(), kLength + 1, 2).number);
     EXPECT_SAME_BITS(E, RawCall(x.as<float>(), y.as<float>(), 1e9f, 2).number);
     // The whole array is within the limits.
@@ -185,7 +185,7 @@ TEST_F(RuxSpline, WithoutArrayLengthTheCountIsTrusted) {
     const std::vector<float> x = {0, 1, 2, 7};
     const std::vector<float> y = {0, 1, 0, 9};
     // The scope reports one bar, which the routine does not ask for.
-    standin::CallScope scope(1, nullptr);
+    tessaryn::standin::CallScope scope(1, nullptr);
     EXPECT_SAME_BITS(11.0f / 16, RawCall(x.data(), y.data(), 3, 0.5f).number);
 }
 

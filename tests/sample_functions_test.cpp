@@ -12,8 +12,8 @@
 
 namespace {
 
-using standin::Argument;
-using testing_support::FloatFromBits;
+using tessaryn::standin::Argument;
+using tessaryn::testing_support::FloatFromBits;
 
 constexpr float E = EMPTY_VALUE;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -24,11 +24,11 @@ float DefaultNaN() {
     return zero / zero;
 }
 
-class SampleFunctions : public testing_support::LoadedPlugin {
+class SampleFunctions : public tessaryn::testing_support::LoadedPlugin {
   protected:
     static std::vector<float> Average(const char* name, const std::vector<float>& source,
                                       float period) {
-        const standin::CallResult result =
+        const tessaryn::standin::CallResult result =
             plugin().Call(Entry(name), {Argument::Array(source), Argument::Number(period)},
                           static_cast<int32_t>(source.size()));
         EXPECT_TRUE(result.isArray);
@@ -83,7 +83,7 @@ TEST_F(SampleFunctions, MovingAverageOfNoBarsReturnsTheHostsRecordUntouched) {
 }
 
 TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
-    support::SplitMix64 random(20261222);
+    tessaryn::support::SplitMix64 random(20261222);
     for (int round = 0; round < 200; ++round) {
         std::vector<float> source(random.Below(300));
         const uint32_t leading = random.Below(4) == 0 ? random.Below(20) : 0;
@@ -92,7 +92,7 @@ TEST_F(SampleFunctions, MovingAverageMatchesAPlainLoopOnRandomData) {
         }
         const int32_t period = static_cast<int32_t>(random.Below(60)) - 2;
         SCOPED_TRACE("round " + std::to_string(round));
-        ExpectSameBits(testing_support::PlainMovingAverage(source, period),
+        ExpectSameBits(tessaryn::testing_support::PlainMovingAverage(source, period),
                        Average("ExampleMA", source, static_cast<float>(period)));
     }
 }
@@ -125,7 +125,7 @@ FormulaValue RecordingCallHostFunction(const char* name, int32_t count, FormulaV
 }
 
 TEST_F(SampleFunctions, ExampleMacdForwardsTheHostsRecordWhole) {
-    SiteInterface site = standin::HostSite();
+    SiteInterface site = tessaryn::standin::HostSite();
     site.CallHostFunction = RecordingCallHostFunction;
     plugin().Exports().SetSiteInterface(&site);
 
@@ -141,10 +141,11 @@ TEST_F(SampleFunctions, ExampleMacdForwardsTheHostsRecordWhole) {
 
 TEST_F(SampleFunctions, ExampleMacdReturnsTheStandInHostsMacd) {
     const std::vector<float> close = {E, 10, 11, 12, 11, 13, 14};
-    const standin::CallResult result = plugin().Call(Entry("ExampleMACD"), {}, 7, close.data());
+    const tessaryn::standin::CallResult result =
+        plugin().Call(Entry("ExampleMACD"), {}, 7, close.data());
     ASSERT_TRUE(result.isArray);
     std::vector<float> expected(close.size());
-    standin::ComputeMacd(close.data(), 7, 12, 26, expected.data());
+    tessaryn::standin::ComputeMacd(close.data(), 7, 12, 26, expected.data());
     ExpectSameBits(expected, result.values);
     EXPECT_EQ(result.values[0], E);
     EXPECT_EQ(result.values[1], 0.0f);
@@ -152,14 +153,14 @@ TEST_F(SampleFunctions, ExampleMacdReturnsTheStandInHostsMacd) {
 }
 
 TEST(StandInHost, UnknownBuiltinGivesTheEmptyMarker) {
-    standin::CallScope scope(3, nullptr);
-    const FormulaValue result = standin::CallBuiltin(scope, "nosuch", 0, nullptr);
+    tessaryn::standin::CallScope scope(3, nullptr);
+    const FormulaValue result = tessaryn::standin::CallBuiltin(scope, "nosuch", 0, nullptr);
     EXPECT_EQ(result.type, kNumberType);
     EXPECT_EQ(result.number, E);
 }
 
 TEST(StandInHost, EmptyMarkerHasTheHostsBits) {
-    EXPECT_EQ(testing_support::BitsOf(E), 0xD01502F9u);
+    EXPECT_EQ(tessaryn::testing_support::BitsOf(E), 0xD01502F9u);
     EXPECT_EQ(FloatFromBits(0xD01502F9u), -1e10f);
 }
 

@@ -13,14 +13,14 @@
 
 int main() {
     constexpr int kCalls = 2000;
-    const standin::Plugin plugin(standin::DefaultPluginPath());
+    const tessaryn::standin::Plugin plugin(tessaryn::standin::DefaultPluginPath());
     const FunctionEntry* macd = plugin.Find("ExampleMACD");
     if (macd == nullptr) {
         std::fprintf(stderr, "the plug-in has no ExampleMACD\n");
         return 1;
     }
     const std::vector<float> close(40, 100.0f);
-    const SiteInterface site = standin::HostSite();
+    const SiteInterface site = tessaryn::standin::HostSite();
 
     // The first store comes before the first call, so that every run has a write followed by a
     // read: runs whose reads all came before the writes went unreported. The flag that tells

@@ -20,11 +20,11 @@ void Resolve(HMODULE module, const char* name, Function& function) {
 }
 
 TEST(WindowsLoad, LoadNotifyThreadCallEveryExportUnload) {
-    const std::string path = standin::DefaultPluginPath();
+    const std::string path = tessaryn::standin::DefaultPluginPath();
     HMODULE module = LoadLibraryA(path.c_str());
     ASSERT_NE(module, nullptr) << path << ": error " << GetLastError();
 
-    standin::PluginExports exports{};
+    tessaryn::standin::PluginExports exports{};
     Resolve(module, "Init", exports.Init);
     Resolve(module, "Release", exports.Release);
     Resolve(module, "GetPluginInfo", exports.GetPluginInfo);
@@ -42,7 +42,7 @@ TEST(WindowsLoad, LoadNotifyThreadCallEveryExportUnload) {
     EXPECT_EQ(info.recordLength, 152);
     EXPECT_STREQ(info.name, "Tessaryn");
     EXPECT_EQ(exports.Init(), 1);
-    const SiteInterface site = standin::HostSite();
+    const SiteInterface site = tessaryn::standin::HostSite();
     EXPECT_EQ(exports.SetSiteInterface(&site), 1);
     FunctionEntry* table = nullptr;
     EXPECT_EQ(exports.GetFunctionTable(&table), 4);

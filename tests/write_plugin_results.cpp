@@ -16,9 +16,9 @@
 
 namespace {
 
-using standin::Argument;
-using support::SplitMix64;
-using testing_support::BitsOf;
+using tessaryn::standin::Argument;
+using tessaryn::support::SplitMix64;
+using tessaryn::testing_support::BitsOf;
 
 constexpr int32_t kBars = 48;
 
@@ -26,10 +26,10 @@ void WriteBits(std::ostream& out, float value) {
     out << std::hex << std::setw(8) << std::setfill('0') << BitsOf(value) << std::dec;
 }
 
-const FunctionEntry& Entry(const standin::Plugin& plugin, const char* name) {
+const FunctionEntry& Entry(const tessaryn::standin::Plugin& plugin, const char* name) {
     const FunctionEntry* entry = plugin.Find(name);
     if (entry == nullptr) {
-        throw standin::HostError(std::string("the plug-in has no function ") + name);
+        throw tessaryn::standin::HostError(std::string("the plug-in has no function ") + name);
     }
     return *entry;
 }
@@ -46,11 +46,11 @@ std::vector<float> Closes(SplitMix64& random) {
     return closes;
 }
 
-void WriteAverages(const standin::Plugin& plugin, std::ostream& out, SplitMix64& random) {
+void WriteAverages(const tessaryn::standin::Plugin& plugin, std::ostream& out, SplitMix64& random) {
     const std::vector<float> closes = Closes(random);
     const FunctionEntry& entry = Entry(plugin, "ExampleMA");
     for (float period : {1.0f, 2.0f, 3.0f, 7.5f, 20.0f, 44.0f, 60.0f, 0.0f, -3.0f}) {
-        const standin::CallResult result =
+        const tessaryn::standin::CallResult result =
             plugin.Call(entry, {Argument::Array(closes), Argument::Number(period)}, kBars);
         for (int32_t bar = 0; bar < kBars; ++bar) {
             out << "ExampleMA period " << period << " bar " << bar << ' ';
@@ -60,7 +60,7 @@ void WriteAverages(const standin::Plugin& plugin, std::ostream& out, SplitMix64&
     }
 }
 
-void WriteSplines(const standin::Plugin& plugin, std::ostream& out, SplitMix64& random) {
+void WriteSplines(const tessaryn::standin::Plugin& plugin, std::ostream& out, SplitMix64& random) {
     std::vector<float> x(kBars);
     std::vector<float> y(kBars);
     double abscissa = -10.0;
@@ -79,7 +79,7 @@ void WriteSplines(const standin::Plugin& plugin, std::ostream& out, SplitMix64& 
             ts.push_back(static_cast<float>(random.Uniform(first, last)));
         }
         for (float t : ts) {
-            const standin::CallResult result =
+            const tessaryn::standin::CallResult result =
                 plugin.Call(entry,
                             {Argument::Array(x), Argument::Array(y),
                              Argument::Number(static_cast<float>(n)), Argument::Number(t)},
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const standin::Plugin plugin(standin::DefaultPluginPath());
+        const tessaryn::standin::Plugin plugin(tessaryn::standin::DefaultPluginPath());
         // Binary, so that Windows writes the same bytes, without carriage returns.
         std::ofstream out(argv[1], std::ios::binary);
         SplitMix64 random(0x7E55A27Eu);
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
             std::cerr << "cannot write " << argv[1] << '\n';
             return 1;
         }
-    } catch (const standin::HostError& error) {
+    } catch (const tessaryn::standin::HostError& error) {
         std::cerr << error.what() << '\n';
         return 1;
     }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 inline uint32_t BitsOf(float value) {
     uint32_t bits;
@@ -55,10 +55,10 @@ template <typename Real>
     return SameBits(expectedText, actualText, expected, actual);
 }
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support
 
 #define EXPECT_SAME_BITS(expected, actual) \
-    EXPECT_PRED_FORMAT2(::testing_support::SameBits, expected, actual)
+    EXPECT_PRED_FORMAT2(::tessaryn::testing_support::SameBits, expected, actual)
 
 #define EXPECT_SAME_BITS_OR_NAN(expected, actual) \
-    EXPECT_PRED_FORMAT2(::testing_support::SameBitsOrNaN, expected, actual)
+    EXPECT_PRED_FORMAT2(::tessaryn::testing_support::SameBitsOrNaN, expected, actual)

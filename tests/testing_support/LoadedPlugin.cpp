@@ -2,7 +2,7 @@
 
 #include "standin/CallScope.h"
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 std::unique_ptr<standin::Plugin> LoadedPlugin::plugin_;
 
@@ -27,4 +27,4 @@ const FunctionEntry& LoadedPlugin::Entry(const char* name) {
     return *entry;
 }
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

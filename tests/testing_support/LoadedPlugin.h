@@ -6,7 +6,7 @@
 
 #include "standin/Plugin.h"
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 // The freshly built plug-in, loaded once per test suite through the stand-in host, as a host
 // would load it. Tests that install a services record of their own put the host's back.
@@ -23,4 +23,4 @@ class LoadedPlugin : public ::testing::Test {
     static std::unique_ptr<standin::Plugin> plugin_;
 };
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

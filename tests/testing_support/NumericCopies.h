@@ -7,7 +7,7 @@
 #include "numeric/BandMatrix.h"
 #include "numeric/DoubleArray.h"
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 using tessaryn::numeric::BandMatrix;
 using tessaryn::numeric::DoubleArray;
@@ -47,4 +47,4 @@ inline BandMatrix CopyOf(const BandMatrix& original) {
     return copy;
 }
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

@@ -7,7 +7,7 @@
 
 #include "host/FormulaValue.h"
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 // sum + x as the processor adds with sum first: a NaN sum stays itself, made quiet, whatever x
 // is; otherwise the operands' order does not show in the result.
@@ -46,4 +46,4 @@ inline std::vector<float> PlainMovingAverage(const std::vector<float>& src, int3
     return dst;
 }
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

@@ -24,7 +24,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 #if defined(_WIN32)
 
@@ -83,4 +83,4 @@ ProcessFootprint MeasureProcessFootprint() {
 
 #endif
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace testing_support {
+namespace tessaryn::testing_support {
 
 // What a process holds of the resources that a library could take per load and never give
 // back.
@@ -20,4 +20,4 @@ struct ProcessFootprint {
 
 ProcessFootprint MeasureProcessFootprint();
 
-}  // namespace testing_support
+}  // namespace tessaryn::testing_support

@@ -7,17 +7,17 @@
 
 #include <date/date.h>
 
-#include "AxisNumbers.h"
-#include "ColumnReduction.h"
-#include "HtmlWriter.h"
-#include "InputError.h"
-#include "TimeAxis.h"
-#include "XmlText.h"
+#include "chart/AxisNumbers.h"
+#include "chart/ColumnReduction.h"
+#include "chart/HtmlWriter.h"
+#include "chart/TimeAxis.h"
+#include "chart/XmlText.h"
+#include "text/InputError.h"
 
 namespace {
 
-using tool::ChartPoint;
-using tool::PlotPoint;
+using tessaryn::tool::ChartPoint;
+using tessaryn::tool::PlotPoint;
 
 TEST(AxisNumbers, PlainWithGroupingOrAnSiPrefixNeverAnExponent) {
     const struct {
@@ -36,21 +36,21 @@ TEST(AxisNumbers, PlainWithGroupingOrAnSiPrefixNeverAnExponent) {
         {{1e38, 2e38}, 1e38, {"100,000,000Q", "200,000,000Q"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tool::AxisLabels(c.ticks, c.step), c.labels) << c.labels.front();
+        EXPECT_EQ(tessaryn::tool::AxisLabels(c.ticks, c.step), c.labels) << c.labels.front();
     }
 }
 
 TEST(AxisNumbers, RoundTicksWithinTheRange) {
-    const tool::AxisTicks ticks = tool::RoundTicks(0.3, 9.7, 6);
+    const tessaryn::tool::AxisTicks ticks = tessaryn::tool::RoundTicks(0.3, 9.7, 6);
     EXPECT_EQ(ticks.step, 2);
     EXPECT_EQ(ticks.values, (std::vector<double>{2, 4, 6, 8}));
     // A tick at zero is zero, not a residue of the steps.
-    EXPECT_EQ(tool::RoundTicks(-0.3, 0.3, 6).values[3], 0.0);
+    EXPECT_EQ(tessaryn::tool::RoundTicks(-0.3, 0.3, 6).values[3], 0.0);
 }
 
-std::vector<std::string> Labels(const std::vector<tool::TimeTick>& ticks) {
+std::vector<std::string> Labels(const std::vector<tessaryn::tool::TimeTick>& ticks) {
     std::vector<std::string> labels;
-    for (const tool::TimeTick& tick : ticks) {
+    for (const tessaryn::tool::TimeTick& tick : ticks) {
         labels.push_back(std::to_string(tick.bar) + " " + tick.label);
     }
     return labels;
@@ -66,9 +66,10 @@ int64_t At(int year, unsigned month, unsigned day, int hour = 0) {
 TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveTimes) {
     const std::vector<int64_t> days = {At(2025, 12, 30), At(2025, 12, 31), At(2026, 1, 2),
                                        At(2026, 1, 5)};
-    EXPECT_EQ(Labels(tool::TimeTicks(days, 4, 9)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(days, 4, 9)),
               (std::vector<std::string>{"1 2025-12-31", "2 2026-01-02", "3 2026-01-05"}));
-    EXPECT_EQ(Labels(tool::TimeTicks(days, 4, 2)), (std::vector<std::string>{"2 Jan 2026"}));
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(days, 4, 2)),
+              (std::vector<std::string>{"2 Jan 2026"}));
 
     // Month ends over two years: too many months and quarters for 4 marks, so years.
     std::vector<int64_t> monthly;
@@ -77,9 +78,9 @@ TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveTimes) {
             monthly.push_back(At(year, month, 28, 16));
         }
     }
-    EXPECT_EQ(Labels(tool::TimeTicks(monthly, monthly.size(), 4)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(monthly, monthly.size(), 4)),
               (std::vector<std::string>{"12 2025"}));
-    EXPECT_EQ(Labels(tool::TimeTicks(monthly, monthly.size(), 9)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(monthly, monthly.size(), 9)),
               (std::vector<std::string>{"3 Q2 2024", "6 Q3 2024", "9 Q4 2024", "12 Q1 2025",
                                         "15 Q2 2025", "18 Q3 2025", "21 Q4 2025"}));
     // Decades of daily bars: years taken ten at a time.
@@ -87,16 +88,16 @@ TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveTimes) {
     for (int64_t time = At(1971, 1, 1); time < At(2025, 1, 1); time += 86400) {
         daily.push_back(time);
     }
-    EXPECT_EQ(Labels(tool::TimeTicks(daily, daily.size(), 9)).front(), "3287 1980");
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(daily, daily.size(), 9)).front(), "3287 1980");
 }
 
 TEST(TimeAxis, BarNumbersOtherwise) {
     // No times, or all on one day: round bar numbers.
-    EXPECT_EQ(Labels(tool::TimeTicks({}, 2000001, 5)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks({}, 2000001, 5)),
               (std::vector<std::string>{"0 0", "500000 0.5M", "1000000 1.0M", "1500000 1.5M",
                                         "2000000 2.0M"}));
     const std::vector<int64_t> oneDay = {At(2025, 1, 2, 9), At(2025, 1, 2, 10), At(2025, 1, 2, 11)};
-    EXPECT_EQ(Labels(tool::TimeTicks(oneDay, 3, 9)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(oneDay, 3, 9)),
               (std::vector<std::string>{"0 0", "1 1", "2 2"}));
 }
 
@@ -115,16 +116,16 @@ TEST(ColumnReduction, KeepsFirstLowestHighestAndLastOfEachColumn) {
     const std::vector<ChartPoint> points = {{0, 5}, {1, 9}, {2, 1}, {3, 4}, {4, 6},
                                             {5, 3}, {6, 3}, {7, 8}, {8, 2}, {9, 2}};
     EXPECT_EQ(
-        Drawn(tool::ReduceToColumns(points, 0, 10, 2)),
+        Drawn(tessaryn::tool::ReduceToColumns(points, 0, 10, 2)),
         (std::vector<std::string>{"M0,5", "L1,9", "L2,1", "L4,6", "L5,3", "L7,8", "L8,2", "L9,2"}));
     // Fewer points than columns pass as they are.
-    EXPECT_EQ(Drawn(tool::ReduceToColumns(points, 0, 9, 900)).size(), points.size());
+    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(points, 0, 9, 900)).size(), points.size());
 }
 
 TEST(ColumnReduction, NoSegmentCrossesAGap) {
     const std::vector<ChartPoint> points = {{0, 5}, {1, NAN},      {2, 1}, {3, 4},
                                             {4, 7}, {5, INFINITY}, {6, 3}, {7, 2}};
-    EXPECT_EQ(Drawn(tool::ReduceToColumns(points, 0, 8, 2)),
+    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(points, 0, 8, 2)),
               (std::vector<std::string>{"M0,5", "M2,1", "L3,4", "L4,7", "M7,2"}));
 }
 
@@ -134,7 +135,8 @@ TEST(ColumnReduction, AMillionPointsBecomeAtMostFourAColumnWithEveryExtreme) {
         points.push_back({static_cast<double>(i), std::sin(i * 0.001) * (i % 7919 == 0 ? 3 : 1)});
     }
     const size_t columns = 900;
-    const std::vector<PlotPoint> reduced = tool::ReduceToColumns(points, 0, 999999, columns);
+    const std::vector<PlotPoint> reduced =
+        tessaryn::tool::ReduceToColumns(points, 0, 999999, columns);
     EXPECT_LE(reduced.size(), 4 * columns);
     // Each column's own highest and lowest survive, spikes of one bar included.
     std::vector<double> high(columns, -INFINITY), low(columns, INFINITY);
@@ -175,15 +177,15 @@ TEST(XmlText, ReplacesWhatXmlCannotHoldAndEscapesMarkup) {
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tool::EscapeXml(c.text), c.escaped) << c.text;
+        EXPECT_EQ(tessaryn::tool::EscapeXml(c.text), c.escaped) << c.text;
     }
 }
 
 TEST(HtmlWriter, AMissingChartingLibraryIsNamedWithItsPackage) {
     try {
-        tool::ReadChartingLibrary("/nonexistent");
+        tessaryn::tool::ReadChartingLibrary("/nonexistent");
         ADD_FAILURE() << "no library, yet no error";
-    } catch (const tool::InputError& error) {
+    } catch (const tessaryn::tool::InputError& error) {
         EXPECT_STREQ(error.what(),
                      "cannot read /nonexistent/dygraph.min.js: --html needs the charting "
                      "library dygraphs (Debian package libjs-dygraphs)");

@@ -4,18 +4,18 @@
 #include <limits>
 #include <variant>
 
-#include "DemoBars.h"
-#include "Evaluator.h"
-#include "InputError.h"
+#include "bars/DemoBars.h"
+#include "formula/Evaluator.h"
 #include "testing_support/Bits.h"
 #include "testing_support/LoadedPlugin.h"
+#include "text/InputError.h"
 
 namespace {
 
-using standin::Argument;
-using tool::BarData;
-using tool::Evaluator;
-using tool::FormulaResult;
+using tessaryn::standin::Argument;
+using tessaryn::tool::BarData;
+using tessaryn::tool::Evaluator;
+using tessaryn::tool::FormulaResult;
 
 constexpr float E = EMPTY_VALUE;
 const float kInf = std::numeric_limits<float>::infinity();
@@ -30,13 +30,13 @@ BarData SmallBars() {
     return bars;
 }
 
-class Expressions : public testing_support::LoadedPlugin {
+class Expressions : public tessaryn::testing_support::LoadedPlugin {
   protected:
     static std::vector<FormulaResult> Run(const BarData& bars,
                                           const std::vector<std::string>& texts) {
         Evaluator evaluator(plugin(), bars);
         for (const std::string& text : texts) {
-            evaluator.Add(tool::ParseExpression(text));
+            evaluator.Add(tessaryn::tool::ParseExpression(text));
         }
         return evaluator.Run();
     }
@@ -45,7 +45,7 @@ class Expressions : public testing_support::LoadedPlugin {
                                const std::string& what) {
         ASSERT_EQ(actual.size(), expected.size()) << what;
         for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_PRED_FORMAT2(testing_support::SameBits, expected[i], actual[i])
+            EXPECT_PRED_FORMAT2(tessaryn::testing_support::SameBits, expected[i], actual[i])
                 << what << ", bar " << i;
         }
     }
@@ -127,7 +127,7 @@ TEST_F(Expressions, ValuesAndMessages) {
             try {
                 Run(bars, c.texts);
                 ADD_FAILURE() << what << " was not refused";
-            } catch (const tool::InputError& error) {
+            } catch (const tessaryn::tool::InputError& error) {
                 EXPECT_NE(std::string(error.what()).find(*message), std::string::npos)
                     << what << " gave: " << error.what();
             }
@@ -136,7 +136,8 @@ TEST_F(Expressions, ValuesAndMessages) {
         const FormulaResult result = Run(bars, c.texts).back();
         if (const auto* number = std::get_if<float>(&c.expected)) {
             EXPECT_FALSE(result.isArray) << what;
-            EXPECT_PRED_FORMAT2(testing_support::SameBits, *number, result.number) << what;
+            EXPECT_PRED_FORMAT2(tessaryn::testing_support::SameBits, *number, result.number)
+                << what;
         } else {
             EXPECT_TRUE(result.isArray) << what;
             ExpectSameBars(std::get<std::vector<float>>(c.expected), result.values, what);
@@ -155,14 +156,15 @@ TEST_F(Expressions, EveryExpressionIsCheckedBeforeTheFirstCall) {
     // The first expression alone would run; the second is refused while being added.
     const BarData bars = SmallBars();
     Evaluator evaluator(plugin(), bars);
-    evaluator.Add(tool::ParseExpression("ExampleMA(Close, 2)"));
-    EXPECT_THROW(evaluator.Add(tool::ParseExpression("ExampleMA(Close, x2)")), tool::InputError);
+    evaluator.Add(tessaryn::tool::ParseExpression("ExampleMA(Close, 2)"));
+    EXPECT_THROW(evaluator.Add(tessaryn::tool::ParseExpression("ExampleMA(Close, x2)")),
+                 tessaryn::tool::InputError);
 }
 
 // Where a number argument gets an array, the routine is called once per bar: the same bits as a
 // loop of direct calls through the stand-in host, each with that bar's element.
 TEST_F(Expressions, PerBarCallsMatchALoopOfDirectCalls) {
-    const BarData bars = tool::DemoBars();
+    const BarData bars = tessaryn::tool::DemoBars();
     const std::vector<float>& close = bars.Close()->values;
     const auto bar = [](size_t i) { return static_cast<float>(i); };
     std::vector<float> barIndex(close.size());
@@ -172,7 +174,7 @@ TEST_F(Expressions, PerBarCallsMatchALoopOfDirectCalls) {
     const auto loop = [&](const FunctionEntry& entry, const auto& argsAt) {
         std::vector<float> values;
         for (size_t i = 0; i < close.size(); ++i) {
-            const standin::CallResult result =
+            const tessaryn::standin::CallResult result =
                 plugin().Call(entry, argsAt(i), bars.barCount, close.data());
             values.push_back(result.isArray ? result.values[i] : result.record.number);
         }

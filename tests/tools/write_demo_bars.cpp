@@ -3,18 +3,19 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "BarTable.h"
-#include "DemoBars.h"
-#include "OutputFile.h"
-#include "TableWriter.h"
+#include "bars/DemoBars.h"
+#include "output/BarTable.h"
+#include "output/OutputFile.h"
+#include "output/TableWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: write_demo_bars COUNT FILE.csv\n";
         return 2;
     }
-    const tool::BarData bars = tool::DemoBars(std::atoi(argv[1]));
-    const tool::Table table = tool::BarTable(bars, {bars.Close()}, 0, "");
-    tool::WriteFile(argv[2], [&](std::ostream& out) { tool::WriteCsv(out, table); });
+    const tessaryn::tool::BarData bars = tessaryn::tool::DemoBars(std::atoi(argv[1]));
+    const tessaryn::tool::Table table = tessaryn::tool::BarTable(bars, {bars.Close()}, 0, "");
+    tessaryn::tool::WriteFile(argv[2],
+                              [&](std::ostream& out) { tessaryn::tool::WriteCsv(out, table); });
     return 0;
 }

@@ -6,11 +6,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Commands.h"
-#include "CrashReport.h"
-#include "InputError.h"
+#include "commands/Commands.h"
+#include "crash/CrashReport.h"
 #include "host/PluginRecords.h"
 #include "standin/HostError.h"
+#include "text/InputError.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::string VersionText() {
 
 // Input the tool refused before calling the plug-in gives status 2; any other failure, 1.
 int StatusOf(const std::exception& error) {
-    const bool refused = dynamic_cast<const tool::InputError*>(&error) != nullptr ||
-                         dynamic_cast<const standin::HostError*>(&error) != nullptr;
+    const bool refused = dynamic_cast<const tessaryn::tool::InputError*>(&error) != nullptr ||
+                         dynamic_cast<const tessaryn::standin::HostError*>(&error) != nullptr;
     return refused ? 2 : 1;
 }
 
@@ -41,7 +41,7 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tool::ReportPluginCrashes();
+    tessaryn::tool::ReportPluginCrashes();
     // Standard output carries large CSV files; nothing here writes to it through stdio.
     std::ios::sync_with_stdio(false);
     CLI::App app(
@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", VersionText);
     app.require_subcommand(1);
     // A command is one line here; its options are its own.
-    const tool::Command commands[] = {
-        tool::AddDemoCommand(app),
-        tool::AddInfoCommand(app),
-        tool::AddRunCommand(app),
-        tool::AddCheckCommand(app),
+    const tessaryn::tool::Command commands[] = {
+        tessaryn::tool::AddDemoCommand(app),
+        tessaryn::tool::AddInfoCommand(app),
+        tessaryn::tool::AddRunCommand(app),
+        tessaryn::tool::AddCheckCommand(app),
     };
     try {
         app.parse(argc, argv);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        for (const tool::Command& command : commands) {
+        for (const tessaryn::tool::Command& command : commands) {
             if (command.parser->parsed()) {
                 return Finish(command.action());
             }

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <limits>
 
-#include "NumberText.h"
 #include "host/FormulaValue.h"
 #include "support/SplitMix64.h"
+#include "text/NumberText.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::string DescribeCall(const std::string& name, size_t arrays, const CallCase&
     return text;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -7,7 +7,7 @@
 
 #include "host/PluginRecords.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // What the plug-in has been given of the host's services when a routine is called.
 enum class Services { Given, Before, NullSlots };
@@ -41,4 +41,4 @@ std::vector<float> ArrayElements(const CallCase& call, size_t which);
 std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
                          Services services);
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -46,4 +46,4 @@ void Send(const std::string& line) {
     SendRaw(whole.data(), whole.size());
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace check {
+namespace tessaryn::check {
 
 // A probe process reports to the checking process in text lines on a pipe: a file descriptor
 // on Linux, a handle on Windows. Lines go out whole, from any thread and from a fault handler.
@@ -16,4 +16,4 @@ void Send(const std::string& line);
 // Bytes as they are, with no lock and no allocation: what a fault handler may do.
 void SendRaw(const char* text, size_t length);
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -4,7 +4,7 @@
 
 #include "standin/CallScope.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -41,4 +41,4 @@ const HostArray* CheckCall::Find(const float* array) const {
     return nullptr;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

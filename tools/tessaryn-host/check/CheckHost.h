@@ -9,7 +9,7 @@
 #include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // A host array of the check: between guard pages, watched, so that an access outside it is
 // reported as the routine breaking the array bounds.
@@ -50,4 +50,4 @@ class CheckCall : public standin::CurrentCall {
     std::deque<std::unique_ptr<HostArray>> arrays_;
 };
 
-}  // namespace check
+}  // namespace tessaryn::check

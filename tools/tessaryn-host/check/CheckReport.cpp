@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "TableWriter.h"
+#include "output/TableWriter.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -95,4 +95,4 @@ void WriteJson(std::ostream& out, const CheckReport& report) {
         << ", \"failed\": " << report.Count(Verdict::Fail) << "}\n";
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace check {
+namespace tessaryn::check {
 
 enum class Verdict { Pass, Fail, Skip };
 
@@ -39,4 +39,4 @@ void WriteText(std::ostream& out, const CheckReport& report);
 // The same report as one JSON document.
 void WriteJson(std::ostream& out, const CheckReport& report);
 
-}  // namespace check
+}  // namespace tessaryn::check

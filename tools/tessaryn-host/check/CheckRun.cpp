@@ -9,7 +9,7 @@
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -336,4 +336,4 @@ CheckReport RunCheck(const CheckSettings& settings) {
     return report;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

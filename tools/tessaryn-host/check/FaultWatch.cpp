@@ -6,9 +6,9 @@
 #include <exception>
 #include <new>
 
-#include "CrashSignals.h"
-#include "FixedLine.h"
 #include "check/Channel.h"
+#include "crash/CrashSignals.h"
+#include "text/FixedLine.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -207,4 +207,4 @@ WatchedRegion::~WatchedRegion() {
     g_regions[slot_].state.store(kFree, std::memory_order_release);
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

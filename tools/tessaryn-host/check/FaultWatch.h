@@ -2,7 +2,7 @@
 
 #include "support/GuardedBuffer.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // Where a fault lands tells which property it breaks. An access to a watched region (a host
 // array and its guard pages, a record handed to the plug-in) breaks that region's property and
@@ -22,4 +22,4 @@ class WatchedRegion {
     int slot_;
 };
 
-}  // namespace check
+}  // namespace tessaryn::check

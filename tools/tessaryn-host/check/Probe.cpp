@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "InputError.h"
 #include "check/Channel.h"
 #include "check/CheckHost.h"
 #include "check/FaultWatch.h"
@@ -16,8 +15,9 @@
 #include "standin/Names.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
+#include "text/InputError.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -429,4 +429,4 @@ int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
     return 0;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -7,7 +7,7 @@
 
 #include "check/CallCases.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // What the whole check was asked for; every probe process gets the same.
 struct CheckSettings {
@@ -50,4 +50,4 @@ const char* CrashProperty(ProbeKind kind);
 // Returns the process's exit status.
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request);
 
-}  // namespace check
+}  // namespace tessaryn::check

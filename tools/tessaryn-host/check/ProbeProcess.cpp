@@ -17,7 +17,7 @@
 #include <cstring>
 #endif
 
-namespace check {
+namespace tessaryn::check {
 
 #if defined(_WIN32)
 
@@ -215,4 +215,4 @@ ProbeProcess::Next ProbeProcess::Read(std::string& line, std::chrono::millisecon
     return Next::Line;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -9,7 +9,7 @@
 
 #include "check/Probe.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // A probe running in a process of its own: forked on Linux, this program started again with
 // --probe on Windows. Its lines are read on a thread, so that the reader can wait for the next
@@ -48,4 +48,4 @@ class ProbeProcess {
     std::string end_;
 };
 
-}  // namespace check
+}  // namespace tessaryn::check

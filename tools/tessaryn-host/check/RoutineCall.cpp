@@ -8,7 +8,7 @@
 #include "check/CheckHost.h"
 #include "standin/CallScope.h"
 
-namespace check {
+namespace tessaryn::check {
 
 namespace {
 
@@ -97,4 +97,4 @@ CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
     return outcome;
 }
 
-}  // namespace check
+}  // namespace tessaryn::check

@@ -7,7 +7,7 @@
 #include "check/CallCases.h"
 #include "host/PluginRecords.h"
 
-namespace check {
+namespace tessaryn::check {
 
 // What one call of a routine gave the host.
 struct CallOutcome {
@@ -26,4 +26,4 @@ struct CallOutcome {
 // every array and the argument list between guard pages, argument arrays read-only.
 CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call);
 
-}  // namespace check
+}  // namespace tessaryn::check

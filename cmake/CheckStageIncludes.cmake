@@ -1,0 +1,22 @@
+# Fails, naming file and line, when one of FILES (a list) has a quoted include that names no
+# folder ("X.h") or climbs out of its folder ("../chart/X.h"). The compiler looks for such an
+# include beside the file first, so the header roots alone would not keep the stages apart.
+set(refused 0)
+foreach(file ${FILES})
+  file(STRINGS ${file} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(included "${CMAKE_MATCH_1}")
+      if(included MATCHES "^\\.\\.?/" OR NOT included MATCHES "/")
+        message(NOTICE "${file}:${number}: #include \"${included}\" must name the header's "
+                       "stage folder (\"csv/CsvReader.h\"), not a path relative to this file")
+        math(EXPR refused "${refused} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(refused GREATER 0)
+  message(FATAL_ERROR "${refused} include(s) reach past the stage's links")
+endif()

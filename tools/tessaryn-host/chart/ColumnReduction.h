@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "chart/Chart.h"
+
+namespace tessaryn::tool {
+
+// A point of a line to draw; `joined` says whether a segment leads to it from the point before.
+struct PlotPoint {
+    double x;
+    double y;
+    bool joined;
+};
+
+// A line of many points, cut into `columns` equal slices of x between firstX and lastX (one per
+// pixel column), each slice kept as its first, lowest, highest and last point in their order:
+// at most four points a column, and every extreme that the column would show. Points with a
+// non-finite y are gaps: no segment crosses one.
+std::vector<PlotPoint> ReduceToColumns(const std::vector<ChartPoint>& points, double firstX,
+                                       double lastX, size_t columns);
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,72 @@
+#include <iostream>
+#include <memory>
+
+#include "check/Channel.h"
+#include "check/CheckRun.h"
+#include "commands/CommandLine.h"
+#include "commands/Commands.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace tessaryn::tool {
+
+namespace {
+
+constexpr int kMostThreads = 64;
+
+struct CheckOptions {
+    std::string pluginOption;
+    std::string pluginWord;
+    check::CheckSettings settings{"", 1, 4};
+    bool json = false;
+    std::string probe;
+};
+
+int RunCheckCommand(CheckOptions& options) {
+    check::CheckSettings& settings = options.settings;
+    settings.pluginPath = options.pluginWord.empty() ? options.pluginOption : options.pluginWord;
+    if (!options.probe.empty()) {
+        // A probe process that the check started on a platform without fork.
+#if defined(_WIN32)
+        check::OpenChannel(reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE)));
+#else
+        check::OpenChannel(1);
+#endif
+        return check::RunProbe(settings, check::DecodeRequest(options.probe));
+    }
+    const check::CheckReport report = check::RunCheck(settings);
+    if (options.json) {
+        check::WriteJson(std::cout, report);
+    } else {
+        check::WriteText(std::cout, report);
+    }
+    return report.Count(check::Verdict::Fail) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+Command AddCheckCommand(CLI::App& tool) {
+    CLI::App* command = tool.add_subcommand(
+        "check",
+        "calls every function of the plug-in as a hostile but lawful host may, each probe in a "
+        "process of its own; status 0 when every property holds, 1 when one fails");
+    auto options = std::make_shared<CheckOptions>();
+    AddPluginOption(*command, options->pluginOption);
+    command->add_option("path", options->pluginWord, "the plug-in to check, as --plugin")
+        ->excludes(command->get_option("--plugin"));
+    command
+        ->add_option("--seed", options->settings.seed,
+                     "seed of the random arguments; the same seed makes the same calls")
+        ->capture_default_str();
+    command->add_option("--threads", options->settings.threads, "threads of the threads probe")
+        ->check(CLI::Range(1, kMostThreads))
+        ->capture_default_str();
+    command->add_flag("--json", options->json, "the report as one JSON document");
+    // How the check starts a probe process where it cannot fork; not for users.
+    command->add_option("--probe", options->probe)->group("");
+    return {command, [options] { return RunCheckCommand(*options); }};
+}
+
+}  // namespace tessaryn::tool

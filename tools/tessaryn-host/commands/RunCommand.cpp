@@ -1,0 +1,237 @@
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "chart/HtmlWriter.h"
+#include "chart/ResultChart.h"
+#include "chart/SvgWriter.h"
+#include "commands/CommandLine.h"
+#include "commands/Commands.h"
+#include "csv/CsvReader.h"
+#include "csv/MissingValues.h"
+#include "formula/Evaluator.h"
+#include "formula/Expression.h"
+#include "output/BarTable.h"
+#include "output/OutputFile.h"
+#include "text/InputError.h"
+#include "text/NumberText.h"
+
+namespace tessaryn::tool {
+
+namespace {
+
+// What the command line asks of run.
+struct RunOptions {
+    CsvSource data;
+    // As written: one of , ; tab |, or empty.
+    std::string delimiter;
+    std::string pluginPath;
+    std::string svgPath;
+    std::string htmlPath;
+    std::string numbersPath;
+    std::string closeName;
+    MissingPolicy missing = MissingPolicy::Error;
+    std::vector<std::string> expressions;
+};
+
+// The names that the expressions read as columns (an earlier result's name among them).
+std::vector<std::string> NamedColumns(const std::vector<Expression>& expressions) {
+    std::vector<std::string> names;
+    for (const Expression& expression : expressions) {
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            if (node.kind == ExpressionNode::Kind::Name) {
+                names.push_back(node.name);
+            }
+        });
+    }
+    return names;
+}
+
+// The columns that the expressions read: their column names, and the close column for a
+// function that takes no array, which can reach the prices only through the host's built-in
+// functions. Throws InputError when such a function has no close column to read.
+std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
+                                              const BarData& bars, const standin::Plugin& plugin) {
+    std::vector<const NumericColumn*> used;
+    for (const std::string& name : NamedColumns(expressions)) {
+        if (const NumericColumn* column = bars.Find(name)) {
+            used.push_back(column);
+        }
+    }
+    for (const Expression& expression : expressions) {
+        ForEachNode(expression.root, [&](const ExpressionNode& node) {
+            const FunctionEntry* entry =
+                node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
+            if (entry == nullptr || entry->arrayArgCount != 0) {
+                return;
+            }
+            const NumericColumn* close = bars.Close();
+            if (close == nullptr) {
+                throw InputError("expression \"" + expression.text +
+                                 "\" reads the host's close prices, but " + bars.source +
+                                 " has no column named " + bars.closeName +
+                                 "; name the close column with --close NAME");
+            }
+            used.push_back(close);
+        });
+    }
+    return used;
+}
+
+// An output file the options ask for, made (and so checked) at once; null when not asked for.
+std::unique_ptr<PendingFile> Output(const std::string& path, const RunOptions& options) {
+    return path.empty()
+               ? nullptr
+               : std::make_unique<PendingFile>(path, std::vector<std::string>{options.data.path});
+}
+
+int Run(const RunOptions& options) {
+    // Nothing is read or called until every output is known to be writable.
+    const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
+    const std::unique_ptr<PendingFile> html = Output(options.htmlPath, options);
+    const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
+    const std::optional<ChartingLibrary> library =
+        html == nullptr ? std::nullopt : std::optional(ReadChartingLibrary());
+    std::vector<Expression> expressions;
+    for (const std::string& text : options.expressions) {
+        expressions.push_back(ParseExpression(text));
+    }
+    const standin::Plugin plugin(options.pluginPath);
+    RequireWellFormed(plugin);
+    CsvSource source = options.data;
+    if (!options.delimiter.empty()) {
+        source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
+    }
+    const std::string closeName = options.closeName.empty() ? "Close" : options.closeName;
+    if (svg == nullptr && html == nullptr) {
+        // Only what the formulas read need be read; a chart may draw the first column.
+        source.onlyColumns = NamedColumns(expressions);
+        source.onlyColumns.push_back(closeName);
+    }
+    BarData bars = ReadCsv(source);
+    bars.closeName = closeName;
+    if (!options.closeName.empty() && bars.Close() == nullptr) {
+        throw InputError("--close " + options.closeName + ": " + bars.source +
+                         " has no such column");
+    }
+    if (bars.reversed) {
+        std::cerr << "tessaryn-host: note: " << bars.source
+                  << " runs newest first; its rows are turned round, oldest first\n";
+    }
+    const std::string note =
+        ResolveMissing(bars, options.missing, UsedColumns(expressions, bars, plugin));
+    if (!note.empty()) {
+        std::cerr << "tessaryn-host: note: " << note << "\n";
+    }
+    Evaluator evaluator(plugin, bars);
+
+    // Every expression is checked before the first call, so bad input never reaches the plug-in.
+    for (Expression& expression : expressions) {
+        evaluator.Add(std::move(expression));
+    }
+    std::vector<NumericColumn> arrays;
+    std::string numbers;
+    for (FormulaResult& result : evaluator.Run()) {
+        if (result.isArray) {
+            arrays.push_back({result.name, std::move(result.values)});
+        } else {
+            numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
+        }
+    }
+    if (svg != nullptr || html != nullptr) {
+        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
+        if (svg != nullptr) {
+            svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+        }
+        if (html != nullptr) {
+            html->Commit([&](std::ostream& out) { WriteHtml(out, chart, *library); });
+        }
+    }
+    if (numbersFile != nullptr) {
+        numbersFile->Commit([&](std::ostream& out) { out << numbers; });
+    } else {
+        std::cerr << numbers;
+    }
+    if (!arrays.empty()) {
+        std::vector<const NumericColumn*> columns;
+        for (const NumericColumn& array : arrays) {
+            columns.push_back(&array);
+        }
+        WriteBarsCsv(std::cout, bars, columns);
+    }
+    return 0;
+}
+
+// The text of run --help after the options: the CSV rules, and the functions of the plug-in
+// that --plugin names (or the default one), with their arguments.
+std::string RunFooter(const RunOptions& options) {
+    std::string text =
+        "\nCSV rules: a header row naming the columns, then one row per bar; lines starting "
+        "with # before it, and blank lines, are skipped. The separator is the one of , ; tab | "
+        "that the header holds most of. Fields may be quoted with \"; a semicolon file may write "
+        "decimal commas. The column Date, Time, DateTime or Timestamp (or Date and Time) dates "
+        "the bars: ISO dates and date-times, yyyymmdd, dd-Mon-yy, Mon dd, yyyy, mm/dd/yyyy, "
+        "dd/mm/yyyy, dd.mm.yyyy or Unix seconds; a newest-first file is turned round. Empty "
+        "cells and null, NaN, N/A, NA, -, #N/A are missing values. Column names with spaces or "
+        "symbols are written [Adj Close] in an expression. Array results go to standard output "
+        "as CSV, number results to standard error or --numbers.\n";
+    try {
+        const standin::Plugin plugin(options.pluginPath);
+        text += "\nFunctions of " + plugin.Library().Path() + ":\n";
+        for (int32_t i = 0; plugin.TableUsable() && i < plugin.TableCount(); ++i) {
+            const FunctionEntry& entry = plugin.Table()[i];
+            if (entry.name != nullptr) {
+                text += "  " + std::string(entry.name) + ": " +
+                        std::to_string(entry.arrayArgCount) + " array(s), then " +
+                        std::to_string(entry.numberArgCount) + " number(s)\n";
+            }
+        }
+    } catch (const std::exception& error) {
+        text += "\nNo function list: " + std::string(error.what()) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+Command AddRunCommand(CLI::App& tool) {
+    CLI::App* command =
+        tool.add_subcommand("run", "evaluates formula calls on the bars of a CSV file");
+    auto options = std::make_shared<RunOptions>();
+    command
+        ->add_option("--data", options->data.path, "the CSV file of bars, or - for standard input")
+        ->required();
+    AddPluginOption(*command, options->pluginPath);
+    command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
+    command->add_option("--html", options->htmlPath,
+                        "also write them as an interactive page: zoom, pan and crosshair");
+    command->add_option("--numbers", options->numbersPath,
+                        "write the number results to this file, not standard error");
+    command->add_option("--close", options->closeName,
+                        "the column of close prices that the host's functions read (Close)");
+    const std::map<std::string, MissingPolicy> policies = {{"error", MissingPolicy::Error},
+                                                           {"drop", MissingPolicy::Drop},
+                                                           {"fill", MissingPolicy::Fill},
+                                                           {"empty", MissingPolicy::Empty}};
+    command
+        ->add_option("--missing", options->missing,
+                     "what becomes of missing values in the columns the expressions read")
+        ->transform(CLI::CheckedTransformer(policies))
+        ->default_str("error");
+    command
+        ->add_option("--delimiter", options->delimiter,
+                     "the field separator, when not the one the header uses most: , ; tab or |")
+        ->check(CLI::IsMember({",", ";", "tab", "|"}));
+    command->add_option("--date-format", options->data.dateFormat,
+                        "the dates' form, strftime-style, such as %d/%m/%Y");
+    command
+        ->add_option("EXPR", options->expressions,
+                     "an expression of calls, columns (or BarIndex), numbers, + - * / and "
+                     "parentheses, optionally named: \"m = ExampleMA(Close, 20)\", \"Close - m\"")
+        ->required();
+    command->footer([options] { return RunFooter(*options); });
+    return {command, [options] { return Run(*options); }};
+}
+
+}  // namespace tessaryn::tool

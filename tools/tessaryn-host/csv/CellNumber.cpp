@@ -1,0 +1,116 @@
+#include "csv/CellNumber.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "standin/Names.h"
+#include "text/NumberText.h"
+
+namespace tessaryn::tool {
+
+namespace {
+
+bool IsMissingText(std::string_view text) {
+    for (const char* missing : {"", "null", "nan", "n/a", "na", "-", "#n/a"}) {
+        if (standin::SameNameIgnoringCase(text, missing)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Removes a leading currency sign, if any.
+void SkipCurrency(std::string_view& text) {
+    for (std::string_view sign : {"$", "\u20ac", "\u00a3"}) {
+        if (text.substr(0, sign.size()) == sign) {
+            text.remove_prefix(sign.size());
+            return;
+        }
+    }
+}
+
+// The number's text with grouping marks removed and a '.' for its decimal mark; false when the
+// groups are not threes after a first group of one to three digits.
+bool Ungroup(std::string_view text, char group, char decimal, std::string& out) {
+    size_t integerEnd = 0;
+    while (integerEnd < text.size() && (IsDigit(text[integerEnd]) || text[integerEnd] == group)) {
+        ++integerEnd;
+    }
+    const std::string_view integer = text.substr(0, integerEnd);
+    if (integer.find(group) != std::string_view::npos) {
+        const size_t first = integer.find(group);
+        if (first == 0 || first > 3 || (integer.size() - first) % 4 != 0) {
+            return false;
+        }
+        // A mark at every fourth place from the first one, and a digit everywhere between.
+        for (size_t at = first; at < integer.size(); ++at) {
+            if ((integer[at] == group) != ((at - first) % 4 == 0)) {
+                return false;
+            }
+        }
+    }
+    out.clear();
+    for (char c : integer) {
+        if (c != group) {
+            out += c;
+        }
+    }
+    for (char c : text.substr(integerEnd)) {
+        if (c == group) {
+            return false;
+        }
+        out += c == decimal ? '.' : c;
+    }
+    return true;
+}
+
+}  // namespace
+
+CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
+    const size_t first = cell.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {CellNumber::Kind::Missing, 0.0f};
+    }
+    std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
+    // Most cells are plain numbers: read them in place. A mark that groups digits, or a decimal
+    // comma, ends the number early, and such a cell is read below.
+    if (IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) {
+        const FloatText read = ReadFloat(text);
+        if (read.kind == FloatText::Kind::Number) {
+            return {CellNumber::Kind::Number, read.value};
+        }
+    }
+    if (IsMissingText(text)) {
+        return {CellNumber::Kind::Missing, 0.0f};
+    }
+    std::string number;
+    if (text.front() == '-' || text.front() == '+') {
+        number += text.front();
+        text.remove_prefix(1);
+    }
+    SkipCurrency(text);
+    const bool comma = decimalComma && text.find(',') != std::string_view::npos;
+    std::string digits;
+    if (!Ungroup(text, comma ? '.' : ',', comma ? ',' : '.', digits)) {
+        return {CellNumber::Kind::NotANumber, 0.0f};
+    }
+    number += digits;
+    const FloatText read = ReadFloat(number);
+    switch (read.kind) {
+        case FloatText::Kind::Number:
+            // A NaN spelt any other way is missing too.
+            return {std::isnan(read.value) ? CellNumber::Kind::Missing : CellNumber::Kind::Number,
+                    read.value};
+        case FloatText::Kind::OutOfRange:
+            return {CellNumber::Kind::OutOfRange, 0.0f};
+        case FloatText::Kind::NotANumber:
+            break;
+    }
+    return {CellNumber::Kind::NotANumber, 0.0f};
+}
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,265 @@
+#include "formula/Evaluator.h"
+
+#include "host/FormulaValue.h"
+#include "standin/Names.h"
+#include "text/InputError.h"
+
+namespace tessaryn::tool {
+
+namespace {
+
+std::string FunctionNames(const standin::Plugin& plugin) {
+    std::string names;
+    for (int32_t i = 0; i < plugin.TableCount(); ++i) {
+        names += (i == 0 ? "" : ", ") + std::string(plugin.Table()[i].name);
+    }
+    return names;
+}
+
+// One element of an operation in single precision; an empty operand gives an empty result.
+float Apply(char op, float a, float b) {
+    if (a == EMPTY_VALUE || b == EMPTY_VALUE) {
+        return EMPTY_VALUE;
+    }
+    switch (op) {
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        default:
+            return a / b;
+    }
+}
+
+float Negate(float a) {
+    return a == EMPTY_VALUE ? EMPTY_VALUE : -a;
+}
+
+}  // namespace
+
+Evaluator::Evaluator(const standin::Plugin& plugin, const BarData& bars)
+    : plugin_(plugin), bars_(bars) {}
+
+void Evaluator::Fail(const Expression& expression, size_t position, const std::string& what) const {
+    throw ExpressionError(expression.text, position, what);
+}
+
+const std::vector<float>* Evaluator::Column(const std::string& name) const {
+    if (const NumericColumn* column = bars_.Find(name)) {
+        return &column->values;
+    }
+    if (!standin::SameNameIgnoringCase(name, "BarIndex")) {
+        return nullptr;
+    }
+    if (barIndex_.empty()) {
+        barIndex_.resize(static_cast<size_t>(bars_.barCount));
+        for (size_t i = 0; i < barIndex_.size(); ++i) {
+            barIndex_[i] = static_cast<float>(i);
+        }
+    }
+    return &barIndex_;
+}
+
+int Evaluator::Result(const std::string& name, size_t count) const {
+    for (size_t i = 0; i < count; ++i) {
+        if (standin::SameNameIgnoringCase(expressions_[i].expression.resultName, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void Evaluator::Add(Expression expression) {
+    const std::string& name = expression.resultName;
+    if (!name.empty() && Column(name) != nullptr) {
+        Fail(expression, 0, name + " is a column of " + bars_.source + " already");
+    }
+    if (!name.empty() && Result(name, expressions_.size()) >= 0) {
+        Fail(expression, 0, name + " names an earlier result already");
+    }
+    const Kind kind = Check(expression, expression.root);
+    expressions_.push_back({std::move(expression), kind});
+}
+
+Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionNode& node) const {
+    switch (node.kind) {
+        case ExpressionNode::Kind::Number:
+            return Kind::Number;
+        case ExpressionNode::Kind::Name: {
+            if (Column(node.name) != nullptr) {
+                return Kind::Array;
+            }
+            const int result = Result(node.name, expressions_.size());
+            if (result >= 0) {
+                return expressions_[static_cast<size_t>(result)].kind;
+            }
+            std::string known;
+            for (const NumericColumn& column : bars_.columns) {
+                known += column.name + ", ";
+            }
+            for (const Checked& earlier : expressions_) {
+                if (!earlier.expression.resultName.empty()) {
+                    known += earlier.expression.resultName + ", ";
+                }
+            }
+            Fail(expression, node.position,
+                 "unknown column " + node.name + " in " + bars_.source + " (columns: " + known +
+                     "BarIndex)");
+        }
+        case ExpressionNode::Kind::Negate:
+            return Check(expression, node.children[0]);
+        case ExpressionNode::Kind::Binary: {
+            const Kind left = Check(expression, node.children[0]);
+            const Kind right = Check(expression, node.children[1]);
+            if (left == Kind::Array || right == Kind::Array) {
+                return Kind::Array;
+            }
+            return left == Kind::Number && right == Kind::Number ? Kind::Number : Kind::Either;
+        }
+        case ExpressionNode::Kind::Call:
+            break;
+    }
+    const FunctionEntry* entry = plugin_.Find(node.name);
+    if (entry == nullptr) {
+        Fail(expression, node.position,
+             "unknown function " + node.name + " in " + plugin_.Library().Path() +
+                 " (functions: " + FunctionNames(plugin_) + ")");
+    }
+    const size_t arrays = entry->arrayArgCount;
+    if (node.children.size() != arrays + entry->numberArgCount) {
+        Fail(expression, node.position, standin::Plugin::Signature(*entry));
+    }
+    bool perBar = false;
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const Kind kind = Check(expression, node.children[i]);
+        if (i < arrays && kind == Kind::Number) {
+            Fail(expression, node.children[i].position,
+                 standin::Plugin::Signature(*entry) + "; argument " + std::to_string(i + 1) +
+                     " is a number");
+        }
+        perBar = perBar || (i >= arrays && kind == Kind::Array);
+    }
+    return perBar ? Kind::Array : Kind::Either;
+}
+
+std::vector<FormulaResult> Evaluator::Run() const {
+    std::vector<Value> values;
+    std::vector<FormulaResult> results;
+    for (const Checked& checked : expressions_) {
+        const Expression& expression = checked.expression;
+        values.push_back(Evaluate(expression, expression.root, values));
+        const Value& value = values.back();
+        results.push_back({expression.resultName.empty() ? expression.text : expression.resultName,
+                           value.isArray, value.number,
+                           value.isArray ? *value.values : std::vector<float>{}});
+    }
+    return results;
+}
+
+Evaluator::Value Evaluator::Evaluate(const Expression& expression, const ExpressionNode& node,
+                                     const std::vector<Value>& earlier) const {
+    switch (node.kind) {
+        case ExpressionNode::Kind::Number:
+            return {false, node.number, nullptr};
+        case ExpressionNode::Kind::Name:
+            if (const std::vector<float>* column = Column(node.name)) {
+                // Not owned: the bars outlive the evaluation.
+                return {true, 0.0f,
+                        std::shared_ptr<const std::vector<float>>(std::shared_ptr<void>(), column)};
+            }
+            return earlier[static_cast<size_t>(Result(node.name, earlier.size()))];
+        case ExpressionNode::Kind::Negate: {
+            const Value operand = Evaluate(expression, node.children[0], earlier);
+            if (!operand.isArray) {
+                return {false, Negate(operand.number), nullptr};
+            }
+            auto out = std::make_shared<std::vector<float>>(*operand.values);
+            for (float& v : *out) {
+                v = Negate(v);
+            }
+            return {true, 0.0f, std::move(out)};
+        }
+        case ExpressionNode::Kind::Binary: {
+            const Value a = Evaluate(expression, node.children[0], earlier);
+            const Value b = Evaluate(expression, node.children[1], earlier);
+            if (!a.isArray && !b.isArray) {
+                return {false, Apply(node.op, a.number, b.number), nullptr};
+            }
+            auto out = std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
+            for (size_t i = 0; i < out->size(); ++i) {
+                (*out)[i] = Apply(node.op, a.isArray ? (*a.values)[i] : a.number,
+                                  b.isArray ? (*b.values)[i] : b.number);
+            }
+            return {true, 0.0f, std::move(out)};
+        }
+        case ExpressionNode::Kind::Call:
+            break;
+    }
+    return Call(expression, node, earlier);
+}
+
+Evaluator::Value Evaluator::Call(const Expression& expression, const ExpressionNode& node,
+                                 const std::vector<Value>& earlier) const {
+    const FunctionEntry& entry = *plugin_.Find(node.name);
+    std::vector<Value> args;
+    bool perBar = false;
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        args.push_back(Evaluate(expression, node.children[i], earlier));
+        if (i < entry.arrayArgCount && !args.back().isArray) {
+            Fail(expression, node.children[i].position,
+                 standin::Plugin::Signature(entry) + "; argument " + std::to_string(i + 1) +
+                     " gave a number");
+        }
+        perBar = perBar || (i >= entry.arrayArgCount && args.back().isArray);
+    }
+    if (perBar) {
+        return CallPerBar(entry, args);
+    }
+    std::vector<standin::Argument> callArgs;
+    for (const Value& arg : args) {
+        callArgs.push_back(arg.isArray ? standin::Argument::Array(*arg.values)
+                                       : standin::Argument::Number(arg.number));
+    }
+    const NumericColumn* close = bars_.Close();
+    standin::CallResult result = plugin_.Call(entry, callArgs, bars_.barCount,
+                                              close != nullptr ? close->values.data() : nullptr);
+    if (!result.isArray) {
+        return {false, result.record.number, nullptr};
+    }
+    return {true, 0.0f, std::make_shared<const std::vector<float>>(std::move(result.values))};
+}
+
+Evaluator::Value Evaluator::CallPerBar(const FunctionEntry& entry,
+                                       const std::vector<Value>& args) const {
+    const NumericColumn* close = bars_.Close();
+    auto out = std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
+    std::vector<standin::Argument> callArgs;
+    for (size_t bar = 0; bar < out->size(); ++bar) {
+        callArgs.clear();
+        bool empty = false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const Value& arg = args[i];
+            if (i < entry.arrayArgCount) {
+                callArgs.push_back(standin::Argument::Array(*arg.values));
+                continue;
+            }
+            const float number = arg.isArray ? (*arg.values)[bar] : arg.number;
+            empty = empty || number == EMPTY_VALUE;
+            callArgs.push_back(standin::Argument::Number(number));
+        }
+        // An empty bar has nothing to call the routine with.
+        if (empty) {
+            (*out)[bar] = EMPTY_VALUE;
+            continue;
+        }
+        // Each step is a whole call of its own: the same array length, fresh result arrays.
+        const standin::CallResult result = plugin_.Call(
+            entry, callArgs, bars_.barCount, close != nullptr ? close->values.data() : nullptr);
+        (*out)[bar] = result.isArray ? result.values[bar] : result.record.number;
+    }
+    return {true, 0.0f, std::move(out)};
+}
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,283 @@
+#include "formula/Expression.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "text/MessageText.h"
+#include "text/NumberText.h"
+
+namespace tessaryn::tool {
+
+namespace {
+
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Recursive descent, one function per precedence level:
+//   statement := [name '='] sum
+//   sum       := product (('+' | '-') product)*
+//   product   := unary (('*' | '/') unary)*
+//   unary     := '-' unary | primary
+//   primary   := number | name | '[' text ']' | name '(' [sum (',' sum)*] ')' | '(' sum ')'
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    Expression Parse() {
+        Expression expression{std::string(text_), {}, {}};
+        SkipSpace();
+        const size_t start = position_;
+        if (At(IsNameStart)) {
+            const std::string name = Name();
+            if (Peek() == '=') {
+                if (ParseFloat(name)) {
+                    position_ = start;
+                    Fail(name + " is a number and cannot name a result");
+                }
+                ++position_;
+                SkipSpace();
+                expression.resultName = name;
+            } else {
+                position_ = start;
+            }
+        }
+        expression.root = Sum();
+        if (position_ != text_.size()) {
+            Fail("expected an operator or the end of the expression");
+        }
+        return expression;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw ExpressionError(text_, position_, what);
+    }
+
+    char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
+
+    template <typename Test>
+    bool At(Test test) const {
+        return position_ < text_.size() && test(text_[position_]);
+    }
+
+    void SkipSpace() {
+        while (At([](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+            ++position_;
+        }
+    }
+
+    bool Accept(char c) {
+        if (Peek() != c) {
+            return false;
+        }
+        ++position_;
+        SkipSpace();
+        return true;
+    }
+
+    std::string Name() {
+        const size_t start = position_;
+        while (At(IsNameChar)) {
+            ++position_;
+        }
+        std::string name(text_.substr(start, position_ - start));
+        SkipSpace();
+        return name;
+    }
+
+    // A column name of any characters but ']' between brackets, for names with spaces or
+    // symbols: [Adj Close]. The opening bracket has been read.
+    std::string QuotedName() {
+        const size_t close = text_.find(']', position_);
+        if (close == std::string_view::npos) {
+            Fail("'[' opens a column name that no ']' closes");
+        }
+        std::string_view name = text_.substr(position_, close - position_);
+        name.remove_suffix(name.size() - (name.find_last_not_of(" \t") + 1));
+        if (name.empty()) {
+            Fail("empty column name between '[' and ']'");
+        }
+        position_ = close + 1;
+        SkipSpace();
+        return std::string(name);
+    }
+
+    // A node over its children, no taller than an expression may be.
+    ExpressionNode Over(ExpressionNode node, std::vector<ExpressionNode> children) const {
+        for (const ExpressionNode& child : children) {
+            node.height = std::max(node.height, child.height + 1);
+        }
+        if (node.height > kMaxExpressionDepth) {
+            Fail(TooDeep());
+        }
+        node.children = std::move(children);
+        return node;
+    }
+
+    static std::string TooDeep() {
+        return "the expression nests more than " + std::to_string(kMaxExpressionDepth) +
+               " levels deep";
+    }
+
+    // Counts the levels that parsing is inside, for as long as it is.
+    class Nesting {
+      public:
+        explicit Nesting(Parser& parser) : parser_(parser) {
+            if (++parser_.nesting_ > kMaxExpressionDepth) {
+                parser_.Fail(TooDeep());
+            }
+        }
+        ~Nesting() { --parser_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        Parser& parser_;
+    };
+
+    // One level of operators, left to right, over operands of the next level.
+    ExpressionNode LeftToRight(std::string_view operators, ExpressionNode (Parser::*operand)()) {
+        ExpressionNode left = (this->*operand)();
+        for (char op = Peek(); op != '\0' && operators.find(op) != std::string_view::npos;
+             op = Peek()) {
+            const size_t at = position_;
+            Accept(op);
+            ExpressionNode right = (this->*operand)();
+            std::vector<ExpressionNode> operands;
+            operands.push_back(std::move(left));
+            operands.push_back(std::move(right));
+            left =
+                Over({ExpressionNode::Kind::Binary, at, 0.0f, {}, op, {}, 1}, std::move(operands));
+        }
+        return left;
+    }
+
+    ExpressionNode Sum() {
+        const Nesting nesting(*this);
+        return LeftToRight("+-", &Parser::Product);
+    }
+
+    ExpressionNode Product() { return LeftToRight("*/", &Parser::Unary); }
+
+    ExpressionNode Unary() {
+        const size_t at = position_;
+        if (Accept('-')) {
+            const Nesting nesting(*this);
+            std::vector<ExpressionNode> operand;
+            operand.push_back(Unary());
+            return Over({ExpressionNode::Kind::Negate, at, 0.0f, {}, '-', {}, 1},
+                        std::move(operand));
+        }
+        return Primary();
+    }
+
+    ExpressionNode Primary() {
+        const size_t at = position_;
+        if (Accept('(')) {
+            ExpressionNode inner = Sum();
+            if (!Accept(')')) {
+                Fail("expected an operator or ')'");
+            }
+            return inner;
+        }
+        if (Accept('[')) {
+            return {ExpressionNode::Kind::Name, at, 0.0f, QuotedName(), 0, {}, 1};
+        }
+        if (At(IsNameStart)) {
+            ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}, 1};
+            // nan, inf and infinity are numbers, as their signed forms are.
+            const std::optional<float> number = ParseFloat(node.name);
+            if (number && Peek() != '(') {
+                return {ExpressionNode::Kind::Number, at, *number, {}, 0, {}, 1};
+            }
+            if (!Accept('(')) {
+                return node;
+            }
+            node.kind = ExpressionNode::Kind::Call;
+            std::vector<ExpressionNode> args;
+            if (!Accept(')')) {
+                do {
+                    args.push_back(Sum());
+                } while (Accept(','));
+                if (!Accept(')')) {
+                    Fail("expected an operator, ',' or ')'");
+                }
+            }
+            return Over(std::move(node), std::move(args));
+        }
+        if (At(IsDigit) || Peek() == '.') {
+            return Number();
+        }
+        Fail("expected a number, a column or a call");
+    }
+
+    // Digits with an optional point and exponent; the sign is unary minus.
+    ExpressionNode Number() {
+        const size_t start = position_;
+        const auto digits = [&] {
+            while (At(IsDigit)) {
+                ++position_;
+            }
+        };
+        digits();
+        if (Peek() == '.') {
+            ++position_;
+            digits();
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            const size_t mark = position_++;
+            if (Peek() == '+' || Peek() == '-') {
+                ++position_;
+            }
+            if (At(IsDigit)) {
+                digits();
+            } else {
+                position_ = mark;
+            }
+        }
+        const std::string_view token = text_.substr(start, position_ - start);
+        const std::optional<float> number = ParseFloat(token);
+        if (!number) {
+            position_ = start;
+            Fail("'" + std::string(token) + "' is not a number within the single range");
+        }
+        SkipSpace();
+        return {ExpressionNode::Kind::Number, start, *number, {}, 0, {}, 1};
+    }
+
+    std::string_view text_;
+    size_t position_ = 0;
+    size_t nesting_ = 0;
+};
+
+}  // namespace
+
+Expression ParseExpression(std::string_view text) {
+    return Parser(text).Parse();
+}
+
+void ForEachNode(const ExpressionNode& node,
+                 const std::function<void(const ExpressionNode&)>& visit) {
+    visit(node);
+    for (const ExpressionNode& child : node.children) {
+        ForEachNode(child, visit);
+    }
+}
+
+InputError ExpressionError(std::string_view text, size_t position, const std::string& what) {
+    // A long expression is cut, so that the message still fits a screen.
+    constexpr size_t kShown = 200;
+    return InputError("expression \"" + Shortened(text, kShown) + "\", character " +
+                      std::to_string(position + 1) + ": " + what);
+}
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/InputError.h"
+
+namespace tessaryn::tool {
+
+// One node of a parsed expression. `position` is the character (from 0) where the node's text
+// begins, for messages.
+struct ExpressionNode {
+    enum class Kind {
+        Number,  // a literal: `number`
+        Name,    // a column, bare or in brackets, or an earlier result: `name`
+        Call,    // `name(children...)`
+        Negate,  // `-children[0]`
+        Binary,  // `children[0] op children[1]`, op one of + - * /
+    };
+
+    Kind kind;
+    size_t position;
+    float number;
+    std::string name;
+    char op;
+    std::vector<ExpressionNode> children;
+    // The nodes on the longest path down from this one, itself included.
+    size_t height;
+};
+
+// The most levels an expression may nest (parentheses, calls, operators, minus signs), so
+// that neither parsing nor evaluating it can run out of stack.
+constexpr size_t kMaxExpressionDepth = 500;
+
+// `[name =] expression`: calls nest, with + - * / (the usual precedence, left to right), unary
+// minus and parentheses.
+struct Expression {
+    std::string text;
+    // The name given with `name = ...`; empty when none.
+    std::string resultName;
+    ExpressionNode root;
+};
+
+// Throws InputError naming the character (from 1) and what was expected there, or that the
+// expression nests deeper than kMaxExpressionDepth.
+Expression ParseExpression(std::string_view text);
+
+// Calls `visit` on the node and on every node below it, parents first.
+void ForEachNode(const ExpressionNode& node,
+                 const std::function<void(const ExpressionNode&)>& visit);
+
+// The error for what is wrong at a character (from 0) of an expression's text.
+InputError ExpressionError(std::string_view text, size_t position, const std::string& what);
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaryn::tool {
+
+// A line of text for a fault handler, which may not allocate or lock: built in a fixed buffer,
+// cut short rather than overrun.
+struct FixedLine {
+    char text[512];
+    size_t length = 0;
+
+    void Add(const char* part) {
+        while (*part != '\0' && length + 1 < sizeof text) {
+            text[length++] = *part++;
+        }
+    }
+    void Add(uint64_t number) {
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        while (count > 0 && length + 1 < sizeof text) {
+            text[length++] = digits[--count];
+        }
+    }
+    void AddHex(uint64_t number) {
+        Add("0x");
+        for (int shift = 60; shift >= 0; shift -= 4) {
+            const char digit = "0123456789abcdef"[(number >> shift) & 0xF];
+            if (length + 1 < sizeof text) {
+                text[length++] = digit;
+            }
+        }
+    }
+};
+
+}  // namespace tessaryn::tool
