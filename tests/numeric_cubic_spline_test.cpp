@@ -9,6 +9,7 @@
 
 #include "numeric/BandMatrix.h"
 #include "numeric/CubicSpline.h"
+#include "numeric/detail/FusedSplineBuild.h"
 #include "support/SplitMix64.h"
 #include "testing_support/Bits.h"
 #include "testing_support/NumericCopies.h"
@@ -375,6 +376,47 @@ TEST(CubicSpline, FusedBuildGivesTheBitsOfTheStepsInTurn) {
         ExpectSameBits(expected.c, spline.LinearCoef(), "c");
         EXPECT_SAME_BITS_OR_NAN(expected.leftQuad, spline.LeftQuad());
         EXPECT_SAME_BITS_OR_NAN(expected.leftLinear, spline.LeftLinear());
+    }
+}
+
+// The build's arrays are taken without zeros, so the build must write every entry before it
+// reads it: arrays full of NaNs beforehand must come out as arrays full of zeros do.
+TEST(CubicSpline, FusedBuildWritesEveryEntryBeforeReadingIt) {
+    namespace detail = tessaryn::numeric::detail;
+    SplitMix64 random(0x5eed0005);
+    const BoundaryKind kinds[] = {BoundaryKind::SlopeGiven, BoundaryKind::SecondDerivativeGiven};
+    for (const int32_t n : {2, 3, 4, 17}) {
+        std::vector<double> x(n), y(n);
+        double position = random.Uniform(-10.0, 10.0);
+        for (int32_t i = 0; i < n; ++i) {
+            x[i] = position;
+            y[i] = random.Uniform(-3.0, 3.0);
+            position += random.Uniform(0.01, 2.0);
+        }
+        for (const BoundaryKind left : kinds) {
+            for (const BoundaryKind right : kinds) {
+                for (const bool linearOutside : {false, true}) {
+                    const detail::SplineSettings settings{left, 0.5, right, -0.25, linearOutside};
+                    std::vector<double> zeros(3 * n, 0.0);
+                    std::vector<double> nans(3 * n, std::numeric_limits<double>::quiet_NaN());
+                    const auto build = [&](std::vector<double>& arrays) {
+                        return detail::FusedSplineBuild(x.data(), y.data(), n, settings,
+                                                        arrays.data(), arrays.data() + n,
+                                                        arrays.data() + 2 * n);
+                    };
+                    const detail::LeftContinuation fromZeros = build(zeros);
+                    const detail::LeftContinuation fromNans = build(nans);
+                    SCOPED_TRACE(testing::Message() << "n " << n << ", ends " << int(left) << " "
+                                                    << int(right) << ", linear " << linearOutside);
+                    for (int32_t i = 0; i < 3 * n; ++i) {
+                        EXPECT_SAME_BITS(zeros[i], nans[i])
+                            << "array " << i / n << ", entry " << i % n;
+                    }
+                    EXPECT_SAME_BITS(fromZeros.quad, fromNans.quad);
+                    EXPECT_SAME_BITS(fromZeros.linear, fromNans.linear);
+                }
+            }
+        }
     }
 }
 

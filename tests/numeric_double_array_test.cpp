@@ -46,6 +46,40 @@ TEST(DoubleArray, ResizeKeepsEntriesAndZeroesNewOnes) {
     EXPECT_EQ(0u, array.Size());
 }
 
+// Memory that a released array leaves behind comes back from the allocator as it was: the
+// zeros of a new array must be written, small blocks (cleared here) and large (from calloc).
+TEST(DoubleArray, NewEntriesAreZeroInReusedMemory) {
+    for (const size_t count : {size_t{16}, size_t{300}, size_t{40000}}) {
+        Counting(count);
+        const DoubleArray array = Zeros(count);
+        size_t nonZero = 0;
+        for (size_t i = 0; i < count; ++i) {
+            nonZero += testing_support::BitsOf(array[i]) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(0u, nonZero) << "of " << count;
+    }
+}
+
+// The resize that leaves new entries unset keeps what Resize keeps and refuses what it refuses.
+TEST(DoubleArray, ResizeForOverwriteKeepsEntriesAndReportsFailures) {
+    DoubleArray array = Counting(5);
+    ASSERT_TRUE(array.ResizeForOverwrite(3));
+    ASSERT_EQ(3u, array.Size());
+    ASSERT_TRUE(array.ResizeForOverwrite(70000));
+    ASSERT_EQ(70000u, array.Size());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_SAME_BITS(static_cast<double>(i + 1), array[i]);
+    }
+    array[69999] = 7.0;
+    EXPECT_SAME_BITS(7.0, array[69999]);
+    for (const size_t count :
+         {size_t{1} << 61, static_cast<size_t>(int64_t{-1}), DoubleArray::kMaxLength}) {
+        EXPECT_FALSE(array.ResizeForOverwrite(count)) << count;
+        ASSERT_EQ(70000u, array.Size());
+        EXPECT_SAME_BITS(3.0, array[2]);
+    }
+}
+
 TEST(DoubleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
     DoubleArray original = Counting(4);
     DoubleArray copy;

@@ -24,14 +24,21 @@ bool PointCountUsable(const SiteInterface& site, int32_t count) {
 // The spline through the first `count` points, count >= 2, valued at t; the empty marker when
 // memory runs out for the working arrays or the spline.
 float SplineValue(const float* x, const float* y, int32_t count, float t) {
+    const size_t size = static_cast<size_t>(count);
+    // The points are copied whole into the working arrays, so they need no zeros first.
     numeric::DoubleArray xs;
     numeric::DoubleArray ys;
-    if (!xs.Resize(static_cast<size_t>(count)) || !ys.Resize(static_cast<size_t>(count))) {
+    if (!xs.ResizeForOverwrite(size) || !ys.ResizeForOverwrite(size)) {
         return EMPTY_VALUE;
     }
-    for (int32_t k = 0; k < count; ++k) {
-        xs[k] = x[k];
-        ys[k] = y[k];
+    // One array at a time: each loop widens a run of singles in a few vector instructions.
+    double* const widenedX = xs.Data();
+    for (size_t k = 0; k < size; ++k) {
+        widenedX[k] = x[k];
+    }
+    double* const widenedY = ys.Data();
+    for (size_t k = 0; k < size; ++k) {
+        widenedY[k] = y[k];
     }
     // The working arrays become the spline's own points rather than being copied again.
     numeric::CubicSpline spline;

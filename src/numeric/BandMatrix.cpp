@@ -116,9 +116,8 @@ DoubleArray BandMatrix::SolveTridiagonal(const DoubleArray& b) {
     }
     detail::TridiagonalSweep sweep(lowerDiagonals[0].Data(), lowerDiagonals[1].Data(),
                                    upperDiagonals[0].Data(), upperDiagonals[1].Data(), n);
-    double previous = 0.0;
     for (int32_t i = 0; i < n; ++i) {
-        previous = x[i] = sweep.Forward(i, b[i], previous);
+        x[i] = sweep.Forward(i, b[i]);
     }
     // In place: x[i] still holds y[i] when its row is reached.
     double next = 0.0;

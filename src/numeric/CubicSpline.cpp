@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "numeric/detail/FusedSplineBuild.h"
+#include "numeric/detail/SplineEvaluation.h"
 
 namespace tessaryn::numeric {
 
@@ -18,21 +19,21 @@ bool PointsUsable(const DoubleArray& x, const DoubleArray& y) {
 }  // namespace
 
 // Fresh memory costs a page fault per page, which outweighs the arithmetic, so the build takes
-// no memory beyond the four arrays of its system, which become the spline's coefficients (see
-// detail/FusedSplineBuild.cpp), and the copies of the points that the spline keeps. Everything
-// is built aside and moved in at the end, so a failed allocation leaves the spline as it was.
+// no memory beyond the spline's own five arrays: its coefficient arrays are the build's working
+// arrays (see detail/FusedSplineBuild.cpp), beside the copies of the points. Everything is built
+// aside and moved in at the end, so a failed allocation leaves the spline as it was.
 bool CubicSpline::Build(const DoubleArray& x, const DoubleArray& y) {
-    detail::SplineBuildArrays arrays;
+    DoubleArray newX;
     DoubleArray newY;
-    if (!PointsUsable(x, y) || !arrays.Allocate(x.Size()) || !newY.CopyFrom(y)) {
+    detail::SplineBuildArrays arrays;
+    if (!PointsUsable(x, y) || !newX.CopyFrom(x) || !newY.CopyFrom(y) ||
+        !arrays.Allocate(x.Size())) {
         return false;
     }
-    const detail::LeftContinuation left = detail::FusedSplineBuild(
-        x.Data(), y.Data(), static_cast<int32_t>(x.Size()), Settings(), arrays);
-    // The spent diagonal takes the copy of x into the storage it already has: n entries, so the
-    // copy allocates nothing and cannot fail. x and y may be the spline's own arrays.
-    DoubleArray newX = std::move(arrays.diagonal);
-    static_cast<void>(newX.CopyFrom(x));
+    // From the copies: x and y may be the spline's own arrays, which Adopt replaces.
+    const detail::LeftContinuation left =
+        detail::FusedSplineBuild(newX.Data(), newY.Data(), static_cast<int32_t>(newX.Size()),
+                                 Settings(), arrays.a.Data(), arrays.b.Data(), arrays.c.Data());
     Adopt(std::move(newX), std::move(newY), arrays, left);
     return true;
 }
@@ -42,8 +43,9 @@ bool CubicSpline::Build(DoubleArray&& x, DoubleArray&& y) {
     if (!PointsUsable(x, y) || !arrays.Allocate(x.Size())) {
         return false;
     }
-    const detail::LeftContinuation left = detail::FusedSplineBuild(
-        x.Data(), y.Data(), static_cast<int32_t>(x.Size()), Settings(), arrays);
+    const detail::LeftContinuation left =
+        detail::FusedSplineBuild(x.Data(), y.Data(), static_cast<int32_t>(x.Size()), Settings(),
+                                 arrays.a.Data(), arrays.b.Data(), arrays.c.Data());
     Adopt(std::move(x), std::move(y), arrays, left);
     return true;
 }
@@ -64,39 +66,14 @@ void CubicSpline::Adopt(DoubleArray&& x, DoubleArray&& y, detail::SplineBuildArr
 }
 
 double CubicSpline::Evaluate(double t) const {
-    const int32_t n = static_cast<int32_t>(knotX.Size());
-    if (n == 0) {
+    if (knotX.Size() == 0) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const double* const x = knotX.Data();
-    const double* const y = knotY.Data();
-    const double* const a = cubicCoef.Data();
-    const double* const b = quadCoef.Data();
-    const double* const c = linearCoef.Data();
-    const int32_t m = n - 1;
-
-    // The first knot not less than t; 0 for a NaN t, since every comparison with NaN is false.
-    int32_t lo = 0;
-    int32_t len = n;
-    while (len > 0) {
-        const int32_t half = len / 2;
-        if (x[lo + half] < t) {
-            lo = lo + half + 1;
-            len = len - half - 1;
-        } else {
-            len = half;
-        }
-    }
-    const int32_t i = lo > 0 ? lo - 1 : 0;
-    const double d = t - x[i];
-
-    if (t < x[0]) {
-        return (d * leftQuad + leftLinear) * d + y[0];
-    }
-    if (t > x[m]) {
-        return (d * b[m] + c[m]) * d + y[m];
-    }
-    return ((d * a[i] + b[i]) * d + c[i]) * d + y[i];
+    const detail::SplinePieces pieces{knotX.Data(),      knotY.Data(),
+                                      cubicCoef.Data(),  quadCoef.Data(),
+                                      linearCoef.Data(), static_cast<int32_t>(knotX.Size()),
+                                      leftQuad,          leftLinear};
+    return detail::EvaluatePieces(pieces, t);
 }
 
 }  // namespace tessaryn::numeric

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace tessaryn::numeric {
 
@@ -12,9 +11,15 @@ namespace {
 
 // Blocks from 128 KiB up come from calloc, which may take them from the system already zero and
 // then need not clear them, sparing a pass over fresh pages; where it clears them itself, that
-// pass costs what clearing them here would. Smaller ones are cleared here: allocators serve them
-// fastest from their own caches.
+// pass costs what clearing them here would. Smaller ones come from malloc and are cleared here:
+// allocators serve them fastest from their own caches, which calloc may pass by (glibc's does).
 constexpr size_t kCallocFrom = 128 * 1024 / sizeof(double);
+
+// Out of line, so that the compiler cannot merge a malloc and the clearing of its block into a
+// calloc, which would undo the choice above.
+[[gnu::noinline]] void Clear(double* block, size_t count) {
+    std::memset(block, 0, count * sizeof(double));
+}
 
 // Null when memory is exhausted; also null, and not a failure, for a capacity of 0.
 double* Allocate(size_t capacity, bool zeroed) {
@@ -24,49 +29,43 @@ double* Allocate(size_t capacity, bool zeroed) {
     if (zeroed && capacity >= kCallocFrom) {
         return static_cast<double*>(std::calloc(capacity, sizeof(double)));
     }
-    void* block = std::malloc(capacity * sizeof(double));
+    double* const block = static_cast<double*>(std::malloc(capacity * sizeof(double)));
     if (zeroed && block != nullptr) {
-        std::memset(block, 0, capacity * sizeof(double));
+        Clear(block, capacity);
     }
-    return static_cast<double*>(block);
+    return block;
 }
 
 }  // namespace
 
-DoubleArray::DoubleArray(DoubleArray&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
-DoubleArray& DoubleArray::operator=(DoubleArray&& other) noexcept {
-    DoubleArray taken(std::move(other));
-    Swap(taken);
-    return *this;
-}
-
-DoubleArray::~DoubleArray() {
-    std::free(data_);
-}
-
 bool DoubleArray::Resize(size_t count) {
+    return SetSize(count, true);
+}
+
+bool DoubleArray::ResizeForOverwrite(size_t count) {
+    return SetSize(count, false);
+}
+
+bool DoubleArray::SetSize(size_t count, bool zeroNew) {
     if (count > kMaxLength) {
         return false;
     }
     if (count > capacity_) {
-        double* grown = Allocate(count, true);
+        double* grown = Allocate(count, zeroNew);
         if (grown == nullptr) {
             return false;
         }
-        if (size_ != 0) {
+        // A new array, the usual case, has no block to copy from or to release.
+        if (data_ != nullptr) {
             std::memcpy(grown, data_, size_ * sizeof(double));
+            std::free(data_);
         }
-        std::free(data_);
         data_ = grown;
         size_ = count;
         capacity_ = count;
         return true;
     }
-    if (count > size_) {
+    if (zeroNew && count > size_) {
         std::memset(data_ + size_, 0, (count - size_) * sizeof(double));
     }
     size_ = count;
@@ -92,12 +91,6 @@ bool DoubleArray::CopyFrom(const DoubleArray& other) {
     }
     size_ = other.size_;
     return true;
-}
-
-void DoubleArray::Swap(DoubleArray& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
 }
 
 }  // namespace tessaryn::numeric

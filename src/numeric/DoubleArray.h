@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <utility>
 
 namespace tessaryn::numeric {
 
 // A contiguous, growable array of doubles. New entries, from growing, are 0.0; shrinking drops
-// the entries beyond the new length.
+// the entries beyond the new length. ResizeForOverwrite alone leaves new entries unset, for a
+// caller that writes every one of them before it reads any.
 //
 // Nothing here throws: an operation that needs memory reports whether it got it, and on failure
 // leaves the array as it was. The plug-in is built without C++ exceptions, so that a load brings
@@ -21,9 +24,22 @@ class DoubleArray {
     // A copy can fail, so it is made by CopyFrom and never implicitly.
     DoubleArray(const DoubleArray&) = delete;
     DoubleArray& operator=(const DoubleArray&) = delete;
-    DoubleArray(DoubleArray&& other) noexcept;
-    DoubleArray& operator=(DoubleArray&& other) noexcept;
-    ~DoubleArray();
+    // Moves and the release are inline: a caller that moves an array out can then see that the
+    // husk it destroys holds nothing, and no call is made for it.
+    DoubleArray(DoubleArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    DoubleArray& operator=(DoubleArray&& other) noexcept {
+        DoubleArray taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~DoubleArray() {
+        if (data_ != nullptr) {
+            std::free(data_);
+        }
+    }
 
     size_t Size() const { return size_; }
     double& operator[](size_t index) { return data_[index]; }
@@ -34,12 +50,21 @@ class DoubleArray {
     // False for a count beyond kMaxLength (refused before anything is allocated) and when memory
     // is exhausted; the array is then unchanged.
     [[nodiscard]] bool Resize(size_t count);
+    // Resize without the zeros: the entries kept stay as they are, and the new ones hold whatever
+    // the memory held. Only for an array whose new entries are all written before any is read,
+    // where clearing them would be a pass over memory for nothing.
+    [[nodiscard]] bool ResizeForOverwrite(size_t count);
     // Makes this array hold the entries of other. False when memory is exhausted; the array is
     // then unchanged. Reuses the storage this array holds where it is large enough.
     [[nodiscard]] bool CopyFrom(const DoubleArray& other);
 
   private:
-    void Swap(DoubleArray& other) noexcept;
+    [[nodiscard]] bool SetSize(size_t count, bool zeroNew);
+    void Swap(DoubleArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
 
     double* data_ = nullptr;
     size_t size_ = 0;

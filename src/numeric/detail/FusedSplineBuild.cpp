@@ -13,92 +13,81 @@ constexpr double kTwoThirds = 0x1.5555555555555p-1;
 
 }  // namespace
 
-// The system A b = r is tridiagonal, and its matrix lives in the arrays that become the
-// spline's: each entry is read for the last time just before its slot takes its next role.
-// Entry i of each array, through the build (z solves L z = D r, the forward sweep's result):
+// The system A b = r is tridiagonal. Each row's elements and r[i] are computed as the forward
+// sweep reaches the row and are used there once, so they are never stored; what the backward
+// sweep reads again lives in the arrays that become the spline's, each entry read for the last
+// time just before its slot takes its final value. Entry i of each array, through the build
+// (z solves L z = D r, the forward sweep's result):
 //
-//   array       row i written   forward sweep of row i       backward sweep of row i   at the end
-//   c           A(i, i - 1)     multiplier; then chord[i]    c[i]                      linearCoef
-//   diagonal    A(i, i)         U(i, i)                      read                      spent
-//   a           A(i, i + 1)     U(i, i + 1)                  read; then a[i]           cubicCoef
-//   b           -               1 / A(i, i); then z[i]       b[i]                      quadCoef
+//   array   forward sweep of row i   backward sweep of row i   at the end
+//   c       U(i, i)                  read; then c[i]           linearCoef
+//   a       U(i, i + 1)              read; then a[i]           cubicCoef
+//   b       z[i]                     read; then b[i]           quadCoef
 //
-// chord[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]), the chord slope of piece i: the interior rows,
-// the end rows and c[i] all divide these same two differences, so the quotient is computed once.
-// r needs no array: each r[i] is used once, by its own row's forward step.
+// chord(i) = (y[i + 1] - y[i]) / (x[i + 1] - x[i]), the chord slope of piece i, enters rows i and
+// i + 1 of the system and c[i]. The forward sweep carries it from one row to the next; the
+// backward sweep divides it out again rather than keep a fourth array for it: the same operands
+// give the same bits, and that division waits on nothing in the sweep, whose time goes to the
+// chain of each row waiting on the one before.
 LeftContinuation FusedSplineBuild(const double* x, const double* y, int32_t n,
-                                  const SplineSettings& settings, SplineBuildArrays& arrays) {
+                                  const SplineSettings& settings, double* a, double* b, double* c) {
     const int32_t m = n - 1;
-    // Each array under the name of its role at each stage; names of one array are one pointer.
-    double* const subdiagonal = arrays.c.Data();
-    double* const chord = subdiagonal;
-    double* const c = subdiagonal;
-    double* const diagonal = arrays.diagonal.Data();
-    double* const superdiagonal = arrays.a.Data();
-    double* const a = superdiagonal;
-    double* const reciprocal = arrays.b.Data();
-    double* const z = reciprocal;
-    double* const b = reciprocal;
-
-    TridiagonalSweep sweep(reciprocal, subdiagonal, diagonal, superdiagonal, n);
+    // Each array under the name of its role in the forward sweep; names of one array are one
+    // pointer.
+    double* const upper = a;
+    double* const z = b;
+    double* const pivot = c;
 
     // Row 0, from the end condition at x[0].
     double chordBefore = (y[1] - y[0]) / (x[1] - x[0]);
-    double r0;
+    ForwardRow row;
     if (settings.leftEndKind == BoundaryKind::SlopeGiven) {
         // Makes c[0], as the pieces compute it, equal to the given slope.
         const double h = x[1] - x[0];
-        diagonal[0] = h + h;
-        superdiagonal[0] = h;
-        r0 = (chordBefore - settings.leftEndValue) * 3.0;
+        row = FirstForwardRow(h + h, h, (chordBefore - settings.leftEndValue) * 3.0);
     } else {
         // 2 b[0] is the second derivative at x[0].
-        diagonal[0] = 2.0;
-        superdiagonal[0] = 0.0;
-        r0 = settings.leftEndValue;
+        row = FirstForwardRow(2.0, 0.0, settings.leftEndValue);
     }
-    double zBefore = z[0] = sweep.Forward(0, r0, 0.0);
-    chord[0] = chordBefore;
+    pivot[0] = row.pivot;
+    upper[0] = row.upper;
+    z[0] = row.y;
 
     // Interior rows: the slopes of pieces i - 1 and i agree at x[i]. The diagonal is taken from
     // the two outer abscissae, not as the sum of the two piece widths.
     for (int32_t i = 1; i < m; ++i) {
         const double chordAfter = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
-        subdiagonal[i] = (x[i] - x[i - 1]) * kOneThird;
-        diagonal[i] = (x[i + 1] - x[i - 1]) * kTwoThirds;
-        superdiagonal[i] = (x[i + 1] - x[i]) * kOneThird;
-        const double ri = chordAfter - chordBefore;
-        zBefore = z[i] = sweep.Forward(i, ri, zBefore);
-        chord[i] = chordAfter;
+        row = NextForwardRow((x[i] - x[i - 1]) * kOneThird, (x[i + 1] - x[i - 1]) * kTwoThirds,
+                             (x[i + 1] - x[i]) * kOneThird, chordAfter - chordBefore, row);
+        pivot[i] = row.pivot;
+        upper[i] = row.upper;
+        z[i] = row.y;
         chordBefore = chordAfter;
     }
 
-    // Row m, from the end condition at x[m].
-    double rm;
+    // Row m, from the end condition at x[m]; it has no element right of the diagonal.
     if (settings.rightEndKind == BoundaryKind::SlopeGiven) {
         // Makes the slope of piece m - 1 at x[m] equal to the given slope.
         const double h = x[m] - x[m - 1];
-        diagonal[m] = h + h;
-        subdiagonal[m] = h;
-        rm = (settings.rightEndValue - chordBefore) * 3.0;
+        row = NextForwardRow(h, h + h, 0.0, (settings.rightEndValue - chordBefore) * 3.0, row);
     } else {
-        diagonal[m] = 2.0;
-        subdiagonal[m] = 0.0;
-        rm = settings.rightEndValue;
+        row = NextForwardRow(0.0, 2.0, 0.0, settings.rightEndValue, row);
     }
-    z[m] = sweep.Forward(m, rm, zBefore);
+    pivot[m] = row.pivot;
+    z[m] = row.y;
 
     // The pieces, from the last up, each as soon as b at both of its ends is known. b[i + 1] is
     // carried in a register: each row of the back substitution waits on it, and a reload of what
     // was just stored would lengthen that chain.
-    double bAfter = b[m] = sweep.Backward(m, z[m], 0.0);
+    double bAfter = b[m] = LastBackwardRow(z[m], pivot[m]);
     for (int32_t i = m - 1; i >= 0; --i) {
-        const double bi = b[i] = sweep.Backward(i, z[i], bAfter);
+        const double bi = b[i] = BackwardRow(z[i], pivot[i], upper[i], bAfter);
         const double h = x[i + 1] - x[i];
+        const double chord = (y[i + 1] - y[i]) / h;
         // a[i] = ((b[i + 1] - b[i]) (1/3)) / h
         a[i] = ((bAfter - bi) * kOneThird) / h;
         // c[i] = (y[i + 1] - y[i]) / h - ((2 b[i] + b[i + 1]) (1/3)) h
-        c[i] = chord[i] - (((bi + bi) + bAfter) * kOneThird) * h;
+        c[i] = chord - (((bi + bi) + bAfter) * kOneThird) * h;
         bAfter = bi;
     }
 

@@ -8,18 +8,17 @@
 
 namespace tessaryn::numeric::detail {
 
-// The four n-entry arrays that one build works in and that become three of the spline's
-// arrays. Allocated in this order, all 0.0.
+// The three n-entry arrays that one build works in and that become the spline's coefficients.
+// The build writes every entry before it reads it, so they are taken without zero-filling.
 struct SplineBuildArrays {
     // False when memory runs out.
     [[nodiscard]] bool Allocate(size_t n) {
-        return diagonal.Resize(n) && a.Resize(n) && b.Resize(n) && c.Resize(n);
+        return a.ResizeForOverwrite(n) && b.ResizeForOverwrite(n) && c.ResizeForOverwrite(n);
     }
 
-    DoubleArray diagonal;  // the main diagonal of the system; spent once the build is done
-    DoubleArray a;         // becomes cubicCoef
-    DoubleArray b;         // becomes quadCoef
-    DoubleArray c;         // becomes linearCoef
+    DoubleArray a;  // becomes cubicCoef
+    DoubleArray b;  // becomes quadCoef
+    DoubleArray c;  // becomes linearCoef
 };
 
 // The end conditions and the continuation that a build reads.
@@ -37,12 +36,12 @@ struct LeftContinuation {
     double linear;
 };
 
-// Build's steps for n >= 2 points, fused into two passes over the points: the system is
-// written row by row just before the forward sweep reaches each row, and each piece's
-// coefficients are computed as soon as the backward sweep has solved both of its ends. Fills a,
-// b and c of `arrays` and returns the left continuation. The bits are those of the steps done
-// one after the other.
+// Build's steps for n >= 2 points, fused into two passes over the points: the system is solved
+// row by row as the forward sweep reaches each row, and each piece's coefficients are computed
+// as soon as the backward sweep has solved both of its ends. Writes all n entries of a, b and c
+// (the spline's cubicCoef, quadCoef and linearCoef) and returns the left continuation. The bits
+// are those of the steps done one after the other.
 LeftContinuation FusedSplineBuild(const double* x, const double* y, int32_t n,
-                                  const SplineSettings& settings, SplineBuildArrays& arrays);
+                                  const SplineSettings& settings, double* a, double* b, double* c);
 
 }  // namespace tessaryn::numeric::detail
