@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchOptions.h"
 #include "support/SplitMix64.h"
 
 extern char** environ;
@@ -89,8 +89,7 @@ bool RunOnce(const Setup& setup, const std::string& plugin, const char* formula)
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void HostRun(benchmark::State& state, const Setup* setup, std::string plugin,
-             const char* formula) {
+void HostRun(benchmark::State& state, const Setup* setup, std::string plugin, const char* formula) {
     for (auto _ : state) {
         if (!RunOnce(*setup, plugin, formula)) {
             state.SkipWithError("the run failed; run it by hand to see why");
@@ -100,18 +99,6 @@ void HostRun(benchmark::State& state, const Setup* setup, std::string plugin,
     state.counters["s/bar"] = benchmark::Counter(
         static_cast<double>(kBars),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-std::string TakeOption(int& argc, char** argv, const char* name) {
-    const size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
-            std::string value = argv[i] + length + 1;
-            argv[i] = argv[--argc];
-            return value;
-        }
-    }
-    return {};
 }
 
 std::string BesideThisProgram(const char* name) {

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchOptions.h"
 #include "numeric/CubicSpline.h"
 #include "numeric/detail/FusedSplineBuild.h"
 #include "numeric/detail/SplineEvaluation.h"
@@ -221,29 +221,6 @@ void GslBuildAndEvaluate(benchmark::State& state) {
 }
 BENCHMARK(GslBuildAndEvaluate)->Apply(SplineSizes);
 #endif
-
-// Takes `--name=value` out of the arguments; empty when it is not there.
-std::string TakeOption(int& argc, char** argv, const char* name) {
-    const size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
-            std::string value = argv[i] + length + 1;
-            argv[i] = argv[--argc];
-            return value;
-        }
-    }
-    return {};
-}
-
-bool TakeFlag(int& argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            argv[i] = argv[--argc];
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -52,6 +52,20 @@ void ExpectSameSpline(const CubicSpline& expected, const CubicSpline& actual) {
     EXPECT_SAME_BITS(expected.LeftLinear(), actual.LeftLinear());
 }
 
+// n points: abscissae from a start in [-10, 10) on by steps in [minStep, maxStep), ordinates
+// in [-yBound, yBound).
+void RandomPoints(SplitMix64& random, size_t n, double yBound, double minStep, double maxStep,
+                  std::vector<double>& x, std::vector<double>& y) {
+    x.resize(n);
+    y.resize(n);
+    double position = random.Uniform(-10.0, 10.0);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = position;
+        y[i] = random.Uniform(-yBound, yBound);
+        position += random.Uniform(minStep, maxStep);
+    }
+}
+
 struct End {
     BoundaryKind kind;
     double value;
@@ -386,13 +400,8 @@ TEST(CubicSpline, FusedBuildWritesEveryEntryBeforeReadingIt) {
     SplitMix64 random(0x5eed0005);
     const BoundaryKind kinds[] = {BoundaryKind::SlopeGiven, BoundaryKind::SecondDerivativeGiven};
     for (const int32_t n : {2, 3, 4, 17}) {
-        std::vector<double> x(n), y(n);
-        double position = random.Uniform(-10.0, 10.0);
-        for (int32_t i = 0; i < n; ++i) {
-            x[i] = position;
-            y[i] = random.Uniform(-3.0, 3.0);
-            position += random.Uniform(0.01, 2.0);
-        }
+        std::vector<double> x, y;
+        RandomPoints(random, static_cast<size_t>(n), 3.0, 0.01, 2.0, x, y);
         for (const BoundaryKind left : kinds) {
             for (const BoundaryKind right : kinds) {
                 for (const bool linearOutside : {false, true}) {
@@ -478,13 +487,8 @@ TEST(CubicSpline, AgreesWithAnIndependentNaturalSpline) {
     SplitMix64 random(0x5eed0003);
     for (int round = 0; round < 40; ++round) {
         const size_t n = 2 + random.Below(60);
-        std::vector<double> x(n), y(n);
-        double position = random.Uniform(-10.0, 10.0);
-        for (size_t i = 0; i < n; ++i) {
-            x[i] = position;
-            y[i] = random.Uniform(-1.0, 1.0);
-            position += random.Uniform(0.5, 1.5);
-        }
+        std::vector<double> x, y;
+        RandomPoints(random, n, 1.0, 0.5, 1.5, x, y);
         CubicSpline spline;
         EXPECT_TRUE(spline.Build(Array(x), Array(y)));
         const TextbookNaturalSpline reference(x, y);

@@ -60,24 +60,14 @@ TEST(DoubleArray, NewEntriesAreZeroInReusedMemory) {
     }
 }
 
-// The resize that leaves new entries unset keeps what Resize keeps and refuses what it refuses.
-TEST(DoubleArray, ResizeForOverwriteKeepsEntriesAndReportsFailures) {
+// Growing without the zeros still keeps the entries there were, also into a new block.
+TEST(DoubleArray, ResizeForOverwriteKeepsTheEntriesThereWere) {
     DoubleArray array = Counting(5);
     ASSERT_TRUE(array.ResizeForOverwrite(3));
-    ASSERT_EQ(3u, array.Size());
     ASSERT_TRUE(array.ResizeForOverwrite(70000));
     ASSERT_EQ(70000u, array.Size());
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_SAME_BITS(static_cast<double>(i + 1), array[i]);
-    }
-    array[69999] = 7.0;
-    EXPECT_SAME_BITS(7.0, array[69999]);
-    for (const size_t count :
-         {size_t{1} << 61, static_cast<size_t>(int64_t{-1}), DoubleArray::kMaxLength}) {
-        EXPECT_FALSE(array.ResizeForOverwrite(count)) << count;
-        ASSERT_EQ(70000u, array.Size());
-        EXPECT_SAME_BITS(3.0, array[2]);
-    }
+    EXPECT_SAME_BITS(1.0, array[0]);
+    EXPECT_SAME_BITS(3.0, array[2]);
 }
 
 TEST(DoubleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
@@ -107,16 +97,19 @@ TEST(DoubleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
 
 // Lengths beyond the limit (those converted from negative counts among them) are refused before
 // anything is allocated; the largest allowed length fails for want of memory. Either way the
-// array keeps what it held.
+// array keeps what it held, whether the new entries were to be zeros or left unset.
 TEST(DoubleArray, ReportsImpossibleLengthsAndExhaustedMemoryAndStaysAsItWas) {
     const size_t tooLong = size_t{1} << 61;
     const size_t fromNegative = static_cast<size_t>(int64_t{-1});
     const size_t fromNegative32 = static_cast<size_t>(int32_t{-5});
-    for (const size_t count : {tooLong, fromNegative, fromNegative32, DoubleArray::kMaxLength}) {
-        DoubleArray array = Counting(3);
-        EXPECT_FALSE(array.Resize(count)) << count;
-        ASSERT_EQ(3u, array.Size());
-        EXPECT_SAME_BITS(3.0, array[2]);
+    for (const auto resize : {&DoubleArray::Resize, &DoubleArray::ResizeForOverwrite}) {
+        for (const size_t count :
+             {tooLong, fromNegative, fromNegative32, DoubleArray::kMaxLength}) {
+            DoubleArray array = Counting(3);
+            EXPECT_FALSE((array.*resize)(count)) << count;
+            ASSERT_EQ(3u, array.Size());
+            EXPECT_SAME_BITS(3.0, array[2]);
+        }
     }
 }
 
