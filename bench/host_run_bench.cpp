@@ -45,7 +45,7 @@ std::string WriteCloses(const std::string& folder) {
         std::exit(1);
     }
     std::fputs("Close\n", file);
-    support::SplitMix64 random(0xc105e5);
+    tessaryn::support::SplitMix64 random(0xc105e5);
     double close = 100.0;
     for (int64_t bar = 0; bar < kBars; ++bar) {
         close += random.Uniform(-1.0, 1.0);

@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     }
 #endif
-    const auto plugin = std::make_unique<tessaryn::standin::Plugin>(tessaryn::standin::DefaultPluginPath());
+    const auto plugin =
+        std::make_unique<tessaryn::standin::Plugin>(tessaryn::standin::DefaultPluginPath());
     benchmark::RegisterBenchmark("RuxSplineRoutine", RuxSplineRoutine, plugin.get())
         ->Apply(SplineSizes);
     std::unique_ptr<tessaryn::standin::Plugin> baseline;

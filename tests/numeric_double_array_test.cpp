@@ -54,7 +54,7 @@ TEST(DoubleArray, NewEntriesAreZeroInReusedMemory) {
         const DoubleArray array = Zeros(count);
         size_t nonZero = 0;
         for (size_t i = 0; i < count; ++i) {
-            nonZero += testing_support::BitsOf(array[i]) != 0 ? 1 : 0;
+            nonZero += tessaryn::testing_support::BitsOf(array[i]) != 0 ? 1 : 0;
         }
         EXPECT_EQ(0u, nonZero) << "of " << count;
     }
