@@ -24,8 +24,8 @@ class DoubleArray {
     // A copy can fail, so it is made by CopyFrom and never implicitly.
     DoubleArray(const DoubleArray&) = delete;
     DoubleArray& operator=(const DoubleArray&) = delete;
-    // Moves and the release are inline: a caller that moves an array out can then see that the
-    // husk it destroys holds nothing, and no call is made for it.
+    // Inline, and the release of an empty array calls nothing: the husks that moves leave behind,
+    // several in every spline build, cost no call to destroy.
     DoubleArray(DoubleArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
