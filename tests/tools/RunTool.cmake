@@ -1,14 +1,17 @@
-# Runs tessaryn-host once and checks what it did. Lists use | between their items.
+# Runs tessaryn-host once and checks what it did. CASE names the case's file, written by
+# tool_case, which sets each value below; a list KEY is KEY_COUNT items, KEY_1 ... KEY_<count>,
+# each exactly as written, so that no item is split.
 #   TOOL, EMULATOR   the program and what runs it (empty unless cross-compiled)
 #   ARGS             its arguments
 #   WORKDIR          the folder it runs in, made anew
 #   STATUS           the exit status it must give
 #   STDIN            a file fed to standard input
 #   STDOUT_FILE      where standard output goes, instead of being checked
-#   STDOUT, STDERR   texts each stream must contain; \n stands for a line break
+#   STDOUT, STDERR   texts each stream must contain; \n (the two characters) stands for a line
+#                    break, as a line break itself does
 #   NO_STDOUT        standard output must be empty
 #   FILE, FILE_TEXTS a file it must write, and texts that file must contain
-#   ABSENT           files in WORKDIR it must not leave behind, as a list
+#   ABSENT           files in WORKDIR it must not leave behind
 #   SVG              a file it must write: well-formed (XMLLINT --noout), one path per legend
 #                    entry that has values, containing the texts of SVG_TEXTS, and one that
 #                    RSVG_CONVERT renders to a PNG
@@ -17,20 +20,32 @@
 #   HTML             a page it must write, loaded in headless CHROMIUM: not one console message,
 #                    and the charting library must have drawn it, with the texts of HTML_TEXTS
 #                    in the page as drawn
-function(split_list out text)
-  string(REPLACE "|" ";" items "${text}")
-  set(${out} "${items}" PARENT_SCOPE)
-endfunction()
+include("${CASE}")
 
-function(require_texts stream content texts)
-  split_list(expected "${texts}")
-  foreach(text IN LISTS expected)
-    string(REPLACE "\\n" "\n" text "${text}")
-    string(FIND "${content}" "${text}" at)
-    if(at EQUAL -1)
+# Each text of the case's list `key` must occur in `content`.
+function(require_texts stream content key)
+  if(NOT ${key}_COUNT GREATER 0)
+    return()
+  endif()
+  foreach(at RANGE 1 ${${key}_COUNT})
+    string(REPLACE "\\n" "\n" text "${${key}_${at}}")
+    string(FIND "${content}" "${text}" found)
+    if(found EQUAL -1)
       message(FATAL_ERROR "${stream} lacks \"${text}\"; it was:\n${content}")
     endif()
   endforeach()
+endfunction()
+
+# Appends each item of the case's list `key` to the code in `out`, as a bracket argument (the
+# line break after its opening is dropped).
+function(bracket_items out key)
+  set(code "${${out}}")
+  if(${key}_COUNT GREATER 0)
+    foreach(at RANGE 1 ${${key}_COUNT})
+      string(APPEND code " [==[\n${${key}_${at}}]==]")
+    endforeach()
+  endif()
+  set(${out} "${code}" PARENT_SCOPE)
 endfunction()
 
 # The full path of a file the tool must have written into WORKDIR.
@@ -53,8 +68,6 @@ function(check_with program package failure)
   endif()
 endfunction()
 
-split_list(emulator "${EMULATOR}")
-split_list(args "${ARGS}")
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 set(redirects)
@@ -66,31 +79,38 @@ if(STDOUT_FILE)
 else()
   list(APPEND redirects OUTPUT_VARIABLE out)
 endif()
-execute_process(COMMAND ${emulator} ${TOOL} ${args}
-  WORKING_DIRECTORY "${WORKDIR}" ${redirects}
-  RESULT_VARIABLE status ERROR_VARIABLE err)
+# The command is written out with each item in a bracket of its own: expanded from a list, an
+# item holding `;` or an unclosed `[` would not stay one argument.
+set(command "execute_process(COMMAND")
+bracket_items(command EMULATOR)
+string(APPEND command " [==[\n${TOOL}]==]")
+bracket_items(command ARGS)
+string(APPEND command [[ WORKING_DIRECTORY "${WORKDIR}" ${redirects}
+  RESULT_VARIABLE status ERROR_VARIABLE err)]])
+cmake_language(EVAL CODE "${command}")
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, not ${STATUS}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
-require_texts(stdout "${out}" "${STDOUT}")
-require_texts(stderr "${err}" "${STDERR}")
+require_texts(stdout "${out}" STDOUT)
+require_texts(stderr "${err}" STDERR)
 if(NO_STDOUT AND NOT out STREQUAL "")
   message(FATAL_ERROR "stdout should be empty; it was:\n${out}")
 endif()
 if(FILE)
   written_file(path "${FILE}")
   file(READ "${path}" content)
-  require_texts(${FILE} "${content}" "${FILE_TEXTS}")
+  require_texts(${FILE} "${content}" FILE_TEXTS)
 endif()
-split_list(absent "${ABSENT}")
-foreach(name IN LISTS absent)
-  file(GLOB left "${WORKDIR}/${name}")
-  if(left)
-    message(FATAL_ERROR "left behind: ${left}")
-  endif()
-endforeach()
+if(ABSENT_COUNT GREATER 0)
+  foreach(at RANGE 1 ${ABSENT_COUNT})
+    file(GLOB left "${WORKDIR}/${ABSENT_${at}}")
+    if(left)
+      message(FATAL_ERROR "left behind: ${left}")
+    endif()
+  endforeach()
+endif()
 
 if(SVG)
   written_file(svg "${SVG}")
@@ -110,7 +130,7 @@ if(SVG)
   if(DEFINED SVG_PATHS AND NOT pathCount EQUAL SVG_PATHS)
     message(FATAL_ERROR "${pathCount} paths, not ${SVG_PATHS}")
   endif()
-  require_texts(${SVG} "${content}" "${SVG_TEXTS}")
+  require_texts(${SVG} "${content}" SVG_TEXTS)
   file(SIZE "${svg}" bytes)
   if(DEFINED SVG_MAX_BYTES AND bytes GREATER SVG_MAX_BYTES)
     message(FATAL_ERROR "${SVG} holds ${bytes} bytes, more than ${SVG_MAX_BYTES}")
@@ -150,5 +170,5 @@ if(HTML)
   if(NOT xLabels)
     message(FATAL_ERROR "${HTML} drew no chart; the page as loaded:\n${dom}")
   endif()
-  require_texts("${HTML} as drawn" "${dom}" "${HTML_TEXTS}")
+  require_texts("${HTML} as drawn" "${dom}" HTML_TEXTS)
 endif()
