@@ -14,14 +14,15 @@
 
 namespace {
 
-// The interface this host speaks: the information record's length and the host version code
-// that a plug-in of this interface writes into it.
-constexpr int32_t kHostVersionCode = 371000;
+// The interface this host speaks: the information record's length, and the integer that a
+// plug-in of this interface writes at offset 148 of it (PluginInfo::integer148; what the charting
+// host makes of it is the host's own, so it is named by its offset, as `info` names it).
+constexpr int32_t kInteger148 = 371000;
 
 std::string VersionText() {
     return std::string("tessaryn-host ") + TESSARYN_VERSION +
            "\nplug-in interface: " + std::to_string(sizeof(PluginInfo)) +
-           "-byte information record, host version code " + std::to_string(kHostVersionCode);
+           "-byte information record, integer at offset 148: " + std::to_string(kInteger148);
 }
 
 // Input the tool refused before calling the plug-in gives status 2; any other failure, 1.
