@@ -135,18 +135,28 @@ std::string Plugin::Signature(const FunctionEntry& entry) {
            Plural(entry.numberArgCount, "number");
 }
 
+ArgumentFit FitOf(const FunctionEntry& entry, size_t index, bool isArray) {
+    const bool takesArray = index < entry.arrayArgCount;
+    if (isArray == takesArray) {
+        return ArgumentFit::Fits;
+    }
+    return takesArray ? ArgumentFit::NumberForArray : ArgumentFit::ArrayForNumber;
+}
+
+size_t ArgumentCount(const FunctionEntry& entry) {
+    return size_t{entry.arrayArgCount} + entry.numberArgCount;
+}
+
 void Plugin::CheckArguments(const FunctionEntry& entry, const std::vector<Argument>& args,
                             int32_t barCount) {
-    const size_t arrays = entry.arrayArgCount;
-    const size_t numbers = entry.numberArgCount;
-    bool kindsMatch = args.size() == arrays + numbers;
+    bool kindsMatch = args.size() == ArgumentCount(entry);
     for (size_t i = 0; kindsMatch && i < args.size(); ++i) {
-        kindsMatch = args[i].isArray == (i < arrays);
+        kindsMatch = FitOf(entry, i, args[i].isArray) == ArgumentFit::Fits;
     }
     if (!kindsMatch) {
         throw HostError(Signature(entry));
     }
-    for (size_t i = 0; i < arrays; ++i) {
+    for (size_t i = 0; i < entry.arrayArgCount; ++i) {
         if (args[i].arrayLength != static_cast<size_t>(barCount)) {
             throw HostError(std::string(entry.name) + ": array argument " + std::to_string(i + 1) +
                             " holds " + std::to_string(args[i].arrayLength) + " elements, not " +

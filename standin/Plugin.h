@@ -36,6 +36,19 @@ struct Argument {
     float number;
 };
 
+// How one argument fits its place in the list an entry declares: arrays first, then numbers.
+enum class ArgumentFit {
+    Fits,
+    NumberForArray,  // a number where the entry takes an array
+    ArrayForNumber,  // an array where the entry takes a number
+};
+
+// How argument `index` (from 0), an array or a number, fits the entry's list.
+ArgumentFit FitOf(const FunctionEntry& entry, size_t index, bool isArray);
+
+// The number of arguments the entry takes.
+size_t ArgumentCount(const FunctionEntry& entry);
+
 // What a routine returned: a number, or the elements of an array the host handed out.
 struct CallResult {
     FormulaValue record;

@@ -62,13 +62,13 @@ const std::vector<float>* Evaluator::Column(const std::string& name) const {
     return &barIndex_;
 }
 
-int Evaluator::Result(const std::string& name, size_t count) const {
+std::optional<size_t> Evaluator::Result(const std::string& name, size_t count) const {
     for (size_t i = 0; i < count; ++i) {
         if (standin::SameNameIgnoringCase(expressions_[i].expression.resultName, name)) {
-            return static_cast<int>(i);
+            return i;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 void Evaluator::Add(Expression expression) {
@@ -76,11 +76,22 @@ void Evaluator::Add(Expression expression) {
     if (!name.empty() && Column(name) != nullptr) {
         Fail(expression, 0, name + " is a column of " + bars_.source + " already");
     }
-    if (!name.empty() && Result(name, expressions_.size()) >= 0) {
+    if (!name.empty() && Result(name, expressions_.size())) {
         Fail(expression, 0, name + " names an earlier result already");
     }
     const Kind kind = Check(expression, expression.root);
     expressions_.push_back({std::move(expression), kind});
+}
+
+bool Evaluator::CallsPerBar(const Expression& expression, const ExpressionNode& call,
+                            const FunctionEntry& entry, size_t index, standin::ArgumentFit fit,
+                            const char* numberFound) const {
+    if (fit == standin::ArgumentFit::NumberForArray) {
+        Fail(expression, call.children[index].position,
+             standin::Plugin::Signature(entry) + "; argument " + std::to_string(index + 1) + " " +
+                 numberFound);
+    }
+    return fit == standin::ArgumentFit::ArrayForNumber;
 }
 
 Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionNode& node) const {
@@ -91,9 +102,8 @@ Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionN
             if (Column(node.name) != nullptr) {
                 return Kind::Array;
             }
-            const int result = Result(node.name, expressions_.size());
-            if (result >= 0) {
-                return expressions_[static_cast<size_t>(result)].kind;
+            if (const std::optional<size_t> result = Result(node.name, expressions_.size())) {
+                return expressions_[*result].kind;
             }
             std::string known;
             for (const NumericColumn& column : bars_.columns) {
@@ -127,19 +137,17 @@ Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionN
              "unknown function " + node.name + " in " + plugin_.Library().Path() +
                  " (functions: " + FunctionNames(plugin_) + ")");
     }
-    const size_t arrays = entry->arrayArgCount;
-    if (node.children.size() != arrays + entry->numberArgCount) {
+    if (node.children.size() != standin::ArgumentCount(*entry)) {
         Fail(expression, node.position, standin::Plugin::Signature(*entry));
     }
     bool perBar = false;
     for (size_t i = 0; i < node.children.size(); ++i) {
         const Kind kind = Check(expression, node.children[i]);
-        if (i < arrays && kind == Kind::Number) {
-            Fail(expression, node.children[i].position,
-                 standin::Plugin::Signature(*entry) + "; argument " + std::to_string(i + 1) +
-                     " is a number");
-        }
-        perBar = perBar || (i >= arrays && kind == Kind::Array);
+        // A call's result fits either place until it returns.
+        const standin::ArgumentFit fit = kind == Kind::Either
+                                             ? standin::ArgumentFit::Fits
+                                             : standin::FitOf(*entry, i, kind == Kind::Array);
+        perBar = CallsPerBar(expression, node, *entry, i, fit, "is a number") || perBar;
     }
     return perBar ? Kind::Array : Kind::Either;
 }
@@ -169,7 +177,8 @@ Evaluator::Value Evaluator::Evaluate(const Expression& expression, const Express
                 return {true, 0.0f,
                         std::shared_ptr<const std::vector<float>>(std::shared_ptr<void>(), column)};
             }
-            return earlier[static_cast<size_t>(Result(node.name, earlier.size()))];
+            // Check found the name among the results before this expression.
+            return earlier[*Result(node.name, earlier.size())];
         case ExpressionNode::Kind::Negate: {
             const Value operand = Evaluate(expression, node.children[0], earlier);
             if (!operand.isArray) {
@@ -207,12 +216,8 @@ Evaluator::Value Evaluator::Call(const Expression& expression, const ExpressionN
     bool perBar = false;
     for (size_t i = 0; i < node.children.size(); ++i) {
         args.push_back(Evaluate(expression, node.children[i], earlier));
-        if (i < entry.arrayArgCount && !args.back().isArray) {
-            Fail(expression, node.children[i].position,
-                 standin::Plugin::Signature(entry) + "; argument " + std::to_string(i + 1) +
-                     " gave a number");
-        }
-        perBar = perBar || (i >= entry.arrayArgCount && args.back().isArray);
+        const standin::ArgumentFit fit = standin::FitOf(entry, i, args.back().isArray);
+        perBar = CallsPerBar(expression, node, entry, i, fit, "gave a number") || perBar;
     }
     if (perBar) {
         return CallPerBar(entry, args);

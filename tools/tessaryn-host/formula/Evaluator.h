@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,15 @@ class Evaluator {
     [[noreturn]] void Fail(const Expression& expression, size_t position,
                            const std::string& what) const;
     const std::vector<float>* Column(const std::string& name) const;
-    // The index of the earlier result of that name among the first `count`; -1 when none.
-    int Result(const std::string& name, size_t count) const;
+    // The index of the earlier result of that name among the first `count`, if there is one.
+    std::optional<size_t> Result(const std::string& name, size_t count) const;
 
+    // Refuses argument `index` of a call when it is a number where the entry takes an array
+    // (`numberFound` says how that shows: "is a number", "gave a number"); true when it is an
+    // array where the entry takes a number, so that the routine is called once per bar.
+    bool CallsPerBar(const Expression& expression, const ExpressionNode& call,
+                     const FunctionEntry& entry, size_t index, standin::ArgumentFit fit,
+                     const char* numberFound) const;
     Kind Check(const Expression& expression, const ExpressionNode& node) const;
     Value Evaluate(const Expression& expression, const ExpressionNode& node,
                    const std::vector<Value>& earlier) const;

@@ -2,11 +2,36 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "text/MessageText.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {
+
+ExpressionNode ExpressionNode::NumberAt(size_t position, float number) {
+    ExpressionNode node;
+    node.kind = Kind::Number;
+    node.position = position;
+    node.number = number;
+    return node;
+}
+
+ExpressionNode ExpressionNode::NameAt(size_t position, std::string name) {
+    ExpressionNode node;
+    node.kind = Kind::Name;
+    node.position = position;
+    node.name = std::move(name);
+    return node;
+}
+
+ExpressionNode ExpressionNode::OperatorAt(Kind kind, size_t position, char op) {
+    ExpressionNode node;
+    node.kind = kind;
+    node.position = position;
+    node.op = op;
+    return node;
+}
 
 namespace {
 
@@ -155,8 +180,8 @@ class Parser {
             std::vector<ExpressionNode> operands;
             operands.push_back(std::move(left));
             operands.push_back(std::move(right));
-            left =
-                Over({ExpressionNode::Kind::Binary, at, 0.0f, {}, op, {}, 1}, std::move(operands));
+            left = Over(ExpressionNode::OperatorAt(ExpressionNode::Kind::Binary, at, op),
+                        std::move(operands));
         }
         return left;
     }
@@ -174,7 +199,7 @@ class Parser {
             const Nesting nesting(*this);
             std::vector<ExpressionNode> operand;
             operand.push_back(Unary());
-            return Over({ExpressionNode::Kind::Negate, at, 0.0f, {}, '-', {}, 1},
+            return Over(ExpressionNode::OperatorAt(ExpressionNode::Kind::Negate, at, '-'),
                         std::move(operand));
         }
         return Primary();
@@ -190,14 +215,14 @@ class Parser {
             return inner;
         }
         if (Accept('[')) {
-            return {ExpressionNode::Kind::Name, at, 0.0f, QuotedName(), 0, {}, 1};
+            return ExpressionNode::NameAt(at, QuotedName());
         }
         if (At(IsNameStart)) {
-            ExpressionNode node{ExpressionNode::Kind::Name, at, 0.0f, Name(), 0, {}, 1};
+            ExpressionNode node = ExpressionNode::NameAt(at, Name());
             // nan, inf and infinity are numbers, as their signed forms are.
             const std::optional<float> number = ParseFloat(node.name);
             if (number && Peek() != '(') {
-                return {ExpressionNode::Kind::Number, at, *number, {}, 0, {}, 1};
+                return ExpressionNode::NumberAt(at, *number);
             }
             if (!Accept('(')) {
                 return node;
@@ -251,7 +276,7 @@ class Parser {
             Fail("'" + std::string(token) + "' is not a number within the single range");
         }
         SkipSpace();
-        return {ExpressionNode::Kind::Number, start, *number, {}, 0, {}, 1};
+        return ExpressionNode::NumberAt(start, *number);
     }
 
     std::string_view text_;

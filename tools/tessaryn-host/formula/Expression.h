@@ -20,14 +20,21 @@ struct ExpressionNode {
         Binary,  // `children[0] op children[1]`, op one of + - * /
     };
 
-    Kind kind;
-    size_t position;
-    float number;
+    // A literal number.
+    static ExpressionNode NumberAt(size_t position, float number);
+    // A column or result name, or a call's name before its arguments are read.
+    static ExpressionNode NameAt(size_t position, std::string name);
+    // A minus sign (op '-') or a binary operator, without its operands yet.
+    static ExpressionNode OperatorAt(Kind kind, size_t position, char op);
+
+    Kind kind = Kind::Number;
+    size_t position = 0;
+    float number = 0.0f;
     std::string name;
-    char op;
+    char op = 0;
     std::vector<ExpressionNode> children;
-    // The nodes on the longest path down from this one, itself included.
-    size_t height;
+    // The nodes on the longest path down from this one, itself included: 1 without children.
+    size_t height = 1;
 };
 
 // The most levels an expression may nest (parentheses, calls, operators, minus signs), so
