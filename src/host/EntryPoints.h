@@ -1,19 +1,23 @@
 #pragma once
 
 // The five functions a plug-in exports by name, with C linkage, and that its host looks up after
-// loading the library. Each type below is the function's exact signature: the plug-in declares
-// its exports with them (so a definition that differs fails to compile), and a host casts what
-// the loader returns to a pointer to them.
+// loading the library. Each type below is the function's exact signature: a plug-in declares its
+// exports with them (so a definition that differs fails to compile), and a host casts what the
+// loader returns to a pointer to them. What this plug-in does in each is in src/plugin/Exports.cpp.
 //
-// Calling rules common to all five:
-// - Set-up, in any order, except that SetSiteInterface comes before the first formula call that
-//   uses a host service: GetPluginInfo, Init, SetSiteInterface, GetFunctionTable. At the end:
-//   Release.
-// - SetSiteInterface never runs while a formula routine runs: the routines read the stored copy
-//   without a lock. The other four hold no state; they give the same results however often, in
-//   whatever order and on whichever thread they are called.
-// - None can fail: each returns its fixed value. The host passes valid pointers; this plug-in
-//   skips a null one rather than dereference it.
+// Rules for every plug-in and host of this interface:
+// - Who calls: the host.
+// - When: after loading, the host sets the plug-in up with GetPluginInfo, Init, SetSiteInterface
+//   and GetFunctionTable, in any order but one: SetSiteInterface comes before the first call of a
+//   formula routine that uses a host service. Release comes at the end. Whether the host may call
+//   one of them more than once, or after Release, is not stated.
+// - Threads: the interface names no thread for any of the five. The host never runs
+//   SetSiteInterface while a formula routine runs, so that a plug-in's routines may read their
+//   copy of the services record without a lock.
+// - Failure: none of the five can fail. Each returns 1, except GetFunctionTable, which returns
+//   the number of table entries; what a host makes of another value is not stated. The host
+//   passes pointers to memory of the sizes given below; what a plug-in does with a null pointer
+//   is not stated.
 
 #include <cstdint>
 
@@ -27,23 +31,28 @@
 #define TESSARYN_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-// The host's first call after loading; the plug-in has nothing to set up. Returns 1.
+// Called by the host during set-up. The interface gives it no work: what a plug-in does in it is
+// its own. Returns 1.
 using InitFunction = int32_t();
 
-// The host's last call before unloading; the plug-in has nothing to release, and the stored
-// services record stays as it is. Returns 1.
+// Called by the host at the end, before it unloads the library. The interface gives it no work:
+// in particular it does not say that the copied services record must be cleared. Returns 1.
 using ReleaseFunction = int32_t();
 
-// Writes all 152 bytes of the host's record, which the host owns, and nothing past them; reads
-// nothing from it and keeps no pointer to it. Returns 1.
+// Called by the host during set-up, with at least 152 writable bytes that the host owns: the
+// plug-in writes its information record there (PluginRecords.h says what each field holds).
+// Whether the plug-in may read the bytes first, or keep the pointer, is not stated. Returns 1.
 using GetPluginInfoFunction = int32_t(PluginInfo* info);
 
-// Copies the first 80 bytes of the host's services record and keeps the copy until the library
-// is unloaded; a later call replaces all 80 bytes. The plug-in keeps a copy, not the pointer, so
-// that the host's record need not outlive the call. Looks at no field of it. Returns 1.
+// Called by the host during set-up, before the first formula call that uses a host service, with
+// at least 80 readable bytes of the host's services record (SiteInterface.h). The host's record
+// need not outlive the call: a plug-in that calls the services later keeps a copy of the 80
+// bytes, not the pointer. Never called while a formula routine runs. Returns 1.
 using SetSiteInterfaceFunction = int32_t(const SiteInterface* site);
 
-// Stores the address of the plug-in's first FunctionEntry in *table and returns the number of
-// entries. The table is the plug-in's: it lives, unchanged, as long as the library is loaded,
-// and the host only reads it.
+// Called by the host during set-up, with one writable pointer of the host's: the plug-in stores
+// there the address of its first FunctionEntry and returns the number of entries, which follow
+// one another with no gap. The entries are the plug-in's (PluginRecords.h): they live, unchanged,
+// as long as the library is loaded, and the host only reads them. The interface sets no bound on
+// the number of entries.
 using GetFunctionTableFunction = int32_t(FunctionEntry** table);

@@ -9,13 +9,16 @@
 // because its pointer member is misaligned, on 64-bit Linux too.
 #pragma pack(push, 1)
 struct FormulaValue {
-    // Type code. 1 is a single number; the plug-in sets no other code itself and passes the
-    // host's array records back unchanged.
+    // Type code. 1 (kNumberType) is a single number; the code of an array record is the host's
+    // own and not stated, so a plug-in sets no code but 1 itself, reads no argument's code, and
+    // returns the host's array records exactly as it got them.
     int32_t type;
     union {
-        // type 1: an IEEE single.
+        // type 1: an IEEE single in bytes 4-7; bytes 8-11 have no meaning.
         float number;
-        // an array record: the host's array of singles, one element per bar.
+        // an array record: the host's array of singles, one element per bar, ArrayLength() of
+        // them. The host owns it: a plug-in reads argument arrays and writes only an array that
+        // NewArrayResult gave it.
         float* array;
     };
 };
@@ -32,13 +35,17 @@ constexpr int32_t kNumberType = 1;
 // The host's empty marker: an array element equal to it has no value (bits 0xD01502F9).
 constexpr float EMPTY_VALUE = -1e10f;
 
-// Every formula routine: the argument count and the first of that many records back to back.
-// The host calls it for each formula call of its function, on any thread, and passes exactly
-// the arguments that the routine's table entry declares, arrays first. The records and their
-// arrays are the host's and are only read; the routine returns one record by value.
+// Every formula routine, as a FunctionEntry names it. Called by the host for each call of the
+// entry's function in a formula (after SetSiteInterface, for a routine that uses a host service),
+// with the argument count and the first of that many records back to back: exactly the arguments
+// the entry declares, arrays first, then numbers, so a routine need read neither the count nor
+// the type codes. The records and their arrays are the host's; how long they stay valid after
+// the call is not stated. Returns one record by value, the only answer a routine gives: there is
+// no error to report. On which thread the host calls a routine, and whether calls may overlap,
+// is not stated.
 using FormulaRoutine = FormulaValue (*)(int32_t argCount, const FormulaValue* args);
 
-// A number record, the only kind of record the plug-in makes itself.
+// A number record, the only kind of record a plug-in makes itself.
 inline FormulaValue NumberValue(float number) {
     FormulaValue value{};
     value.type = kNumberType;

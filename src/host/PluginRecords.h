@@ -5,26 +5,27 @@
 
 #include "host/FormulaValue.h"
 
-// The information record the host reads from the plug-in: 152 bytes of the host's, written
-// whole by GetPluginInfo. What the host makes of the integers after the length is the host's
-// business, so they are named by their offsets; the plug-in writes the fixed values that its
-// template holds.
+// The plug-in's information record: 152 bytes that the host owns and GetPluginInfo fills in.
+// The interface gives the length, the name and the vendor a meaning; what the host makes of the
+// integers at offsets 4, 8, 12, 144 and 148 is not stated, so they are named by their offsets.
+// The values this plug-in writes are in its template (src/plugin/Exports.cpp).
 struct PluginInfo {
     // The record's length in bytes: 152.
     int32_t recordLength;
-    // The plug-in writes 1.
+    // Meaning not stated.
     int32_t integer4;
-    // The plug-in writes 10000.
+    // Meaning not stated.
     int32_t integer8;
-    // The plug-in writes 0.
+    // Meaning not stated.
     int32_t integer12;
-    // The plug-in's name, NUL-terminated, the rest of the field zero.
+    // The plug-in's name, NUL-terminated within the 64 bytes. Whether the bytes after the NUL
+    // must be zero is not stated.
     char name[64];
-    // The plug-in's vendor, NUL-terminated, the rest of the field zero.
+    // The plug-in's vendor, NUL-terminated within the 64 bytes, as `name`.
     char vendor[64];
-    // The plug-in writes 0.
+    // Meaning not stated.
     int32_t integer144;
-    // The plug-in writes 371000.
+    // Meaning not stated.
     int32_t integer148;
 };
 
@@ -38,25 +39,31 @@ static_assert(offsetof(PluginInfo, vendor) == 80);
 static_assert(offsetof(PluginInfo, integer144) == 144);
 static_assert(offsetof(PluginInfo, integer148) == 148);
 
-// One formula function as the host matches formula calls against it: 32 bytes, entries back to
-// back with no gap. The entries, and the names they point to, are the plug-in's: they live,
-// unchanged, as long as the library is loaded, and the host only reads them.
+// One formula function of the plug-in's table: 32 bytes, entries back to back with no gap. The
+// entries, and the names they point to, are the plug-in's: they live, unchanged, as long as the
+// library is loaded, and the host only reads them. How the host matches a formula call against
+// the table is the host's own; what it makes of the reserved bytes is not stated. The entries
+// of this plug-in are in src/plugin/FunctionTable.cpp.
 struct FunctionEntry {
-    // The name as formulas write it; lives as long as the library.
+    // The function's name as formulas write it: NUL-terminated text that lives as long as the
+    // library. Whether names must differ, and whether the host tells them apart by case, is not
+    // stated.
     const char* name;
-    // The routine the host calls for it.
+    // The routine the host calls for each call of the function in a formula.
     FormulaRoutine routine;
-    // Array arguments, which come first in the argument list.
+    // The number of array arguments, which come first in the argument list: exactly as many as
+    // the routine reads.
     uint8_t arrayArgCount;
-    // Zero in every entry.
+    // Reserved; meaning not stated.
     uint8_t reserved17;
-    // Number arguments, which follow the arrays.
+    // The number of number arguments, which follow the arrays: exactly as many as the routine
+    // reads.
     uint8_t numberArgCount;
-    // Zero in every entry.
+    // Reserved; meaning not stated.
     uint8_t reserved19;
-    // Zero in every entry.
+    // Reserved; meaning not stated.
     uint8_t reserved20[4];
-    // Null in every entry.
+    // Reserved; meaning not stated.
     void* reserved24;
 };
 

@@ -5,30 +5,32 @@
 
 #include "host/FormulaValue.h"
 
-// The host's services record, as far as the plug-in copies it: 80 bytes, of which the plug-in
-// calls three function pointers and never reads the rest. SetSiteInterface keeps a copy rather
-// than the host's pointer, so the host's record need not outlive that call; the copy lasts until
-// the library is unloaded.
+// The host's services record, as far as a plug-in copies it: 80 bytes, of which three function
+// pointers are defined. The host owns the record and hands it to SetSiteInterface, which need
+// not keep the pointer (EntryPoints.h); the other slots and bytes, and anything past the 80th
+// byte, are the host's own.
 //
-// Each service is called only by a formula routine, during its own call and on the thread the
-// host called it on: what a service answers belongs to that call.
+// The services are for a formula routine to call during its own call: what ArrayLength and
+// NewArrayResult answer belongs to that call. What they do when called at another time, or from
+// another thread than the routine's, is not stated.
 struct SiteInterface {
-    // Host data the plug-in copies and never reads.
+    // The host's; their meaning is not stated.
     uint8_t reserved0[8];
-    // The element count of every host array of the current call: each array argument and each
-    // array that NewArrayResult hands out.
+    // Takes nothing; returns the element count of the host arrays of the current call: every
+    // array argument and every array that NewArrayResult hands out holds that many elements.
     int32_t (*ArrayLength)();
-    // Host data the plug-in copies and never reads.
+    // The host's; their meaning is not stated.
     uint8_t reserved16[24];
-    // Calls the host's built-in function `name` with the `count` records at `args`, which are
-    // the caller's and are read during the call only. The record returned, and any array in it,
-    // is the host's, fit to be returned to the host unchanged.
+    // Calls the host's built-in function `name` (NUL-terminated text) with the `count` records at
+    // `args`, which the caller owns; whether the host writes them (the pointer is not const) is
+    // not stated. Returns that function's result, fit to be returned to the host unchanged. Which
+    // names the host knows, and what an unknown one gives, is the host's.
     FormulaValue (*CallHostFunction)(const char* name, int32_t count, FormulaValue* args);
-    // An array record whose array is a fresh host array of ArrayLength() elements. The array is
-    // the host's: the routine fills every element, returns the record unchanged and keeps no
-    // pointer to it after the call.
+    // Takes nothing; returns an array record whose array is a fresh host array of ArrayLength()
+    // elements. The array is the host's: the routine fills it and returns the record itself,
+    // unchanged. How long the array stays valid after the routine returns is not stated.
     FormulaValue (*NewArrayResult)();
-    // Host data the plug-in copies and never reads.
+    // The host's; their meaning is not stated.
     uint8_t reserved56[24];
 };
 

@@ -10,7 +10,8 @@ namespace tessaryn::plugin {
 namespace {
 
 // The routines the host calls: each hands the stored services record to the routine's body.
-// They read neither the argument count nor any type code.
+// They read neither the argument count nor any type code. They share nothing but that record,
+// which they only read, so calls made at once on several threads do not interfere.
 
 FormulaValue ExampleMacdRoutine(int32_t, const FormulaValue*) {
     return functions::ExampleMacd(g_storedSite);
