@@ -4,15 +4,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <set>
 
 #include <date/date.h>
 
 #include "chart/AxisNumbers.h"
 #include "chart/ColumnReduction.h"
-#include "chart/HtmlWriter.h"
+#include "chart/Chart.h"
 #include "chart/TimeAxis.h"
 #include "chart/XmlText.h"
-#include "text/InputError.h"
 
 namespace {
 
@@ -63,41 +63,82 @@ int64_t At(int year, unsigned month, unsigned day, int hour = 0) {
            hour * 3600;
 }
 
-TEST(TimeAxis, CalendarBoundariesWhenTheBarsHaveTimes) {
-    const std::vector<int64_t> days = {At(2025, 12, 30), At(2025, 12, 31), At(2026, 1, 2),
-                                       At(2026, 1, 5)};
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(days, 4, 9)),
-              (std::vector<std::string>{"1 2025-12-31", "2 2026-01-02", "3 2026-01-05"}));
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(days, 4, 2)),
-              (std::vector<std::string>{"2 Jan 2026"}));
-
-    // Month ends over two years: too many months and quarters for 4 marks, so years.
-    std::vector<int64_t> monthly;
-    for (int year = 2024; year <= 2025; ++year) {
-        for (unsigned month = 1; month <= 12; ++month) {
-            monthly.push_back(At(year, month, 28, 16));
+// Bars `step` seconds apart from `start` on, skipping the hours outside [open, close) of each
+// day and weekends when asked.
+std::vector<int64_t> Bars(int64_t start, int64_t step, size_t count, int open = 0,
+                          int close = 24, bool weekdays = false) {
+    std::vector<int64_t> times;
+    for (int64_t t = start; times.size() < count; t += step) {
+        const int64_t hour = t % 86400 / 3600;
+        const date::weekday day{date::floor<date::days>(date::sys_seconds{std::chrono::seconds(t)})};
+        if (hour >= open && hour < close &&
+            !(weekdays && (day == date::Saturday || day == date::Sunday))) {
+            times.push_back(t);
         }
     }
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(monthly, monthly.size(), 4)),
-              (std::vector<std::string>{"12 2025"}));
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(monthly, monthly.size(), 9)),
-              (std::vector<std::string>{"3 Q2 2024", "6 Q3 2024", "9 Q4 2024", "12 Q1 2025",
-                                        "15 Q2 2025", "18 Q3 2025", "21 Q4 2025"}));
-    // Decades of daily bars: years taken ten at a time.
-    std::vector<int64_t> daily;
-    for (int64_t time = At(1971, 1, 1); time < At(2025, 1, 1); time += 86400) {
-        daily.push_back(time);
-    }
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(daily, daily.size(), 9)).front(), "3287 1980");
+    return times;
 }
 
-TEST(TimeAxis, BarNumbersOtherwise) {
-    // No times, or all on one day: round bar numbers.
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks({}, 2000001, 5)),
+std::vector<std::string> TickLabels(const std::vector<int64_t>& times, double width,
+                                    bool timesOfDay = true, const std::string& mark = "") {
+    std::vector<std::string> labels;
+    for (const auto& tick : tessaryn::tool::TimeTicks(times, times.size(), width, timesOfDay, mark)) {
+        labels.push_back(tick.label);
+    }
+    return labels;
+}
+
+TEST(TimeAxis, TheFinestCalendarOrClockPeriodThatFits) {
+    const struct {
+        const char* what;
+        std::vector<int64_t> times;
+        double width;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"20 years of weekdays: years, five at a time",
+         Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true), 900,
+         {"2005", "2010", "2015", "2020"}},
+        {"the same, wider: years, two at a time", Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true),
+         1500, {"2002", "2004", "2006", "2008", "2010", "2012", "2014", "2016", "2018", "2020"}},
+        {"a year of weekdays: quarters", Bars(At(2025, 1, 1), 86400, 261, 0, 24, true), 900,
+         {"Apr", "Jul", "Oct"}},
+        {"two weeks of weekdays: days, the month named where it changes",
+         Bars(At(2025, 1, 27), 86400, 10, 0, 24, true), 900,
+         {"Jan 28", "Jan 29", "Jan 30", "Jan 31", "Feb", "Feb 4", "Feb 5", "Feb 6", "Feb 7"}},
+        {"a trading day of minutes: hours", Bars(At(2025, 3, 14) + 9 * 3600 + 1800, 60, 390), 900,
+         {"10:00", "11:00", "12:00", "13:00", "14:00", "15:00"}},
+        {"two days of hours: six hours at a time, the day marked",
+         Bars(At(2025, 3, 13), 3600, 48), 900,
+         {"06:00", "12:00", "18:00", "Mar 14", "06:00", "12:00", "18:00"}},
+        {"two minutes of seconds: fifteen at a time", Bars(At(2025, 3, 14) + 34200, 1, 120), 900,
+         {"09:30:15", "09:30:30", "09:30:45", "09:31:00", "09:31:15", "09:31:30", "09:31:45"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TickLabels(c.times, c.width), c.labels) << c.what;
+    }
+}
+
+TEST(TimeAxis, MarksMakeRoomForEachOtherTheLargerUnitFirst) {
+    // Hourly bars of two trading days: the new day's first bar is a tenth of the width after
+    // the last hour mark of the day before, and replaces it.
+    std::vector<int64_t> times = Bars(At(2025, 3, 13) + 9 * 3600, 3600, 8, 9, 17);
+    const std::vector<int64_t> next = Bars(At(2025, 3, 14) + 9 * 3600, 3600, 8, 9, 17);
+    times.insert(times.end(), next.begin(), next.end());
+    EXPECT_EQ(TickLabels(times, 120), (std::vector<std::string>{"Mar 14"}));
+    // The UTC clock of times read with an offset carries its mark.
+    EXPECT_EQ(TickLabels(Bars(At(2025, 3, 14) + 34200, 60, 390), 900, true, "Z").front(), "10:00Z");
+    // All bars within one second: one mark names the first bar.
+    EXPECT_EQ(TickLabels({At(2025, 3, 14) + 34200, At(2025, 3, 14) + 34200}, 900),
+              (std::vector<std::string>{"09:30:00"}));
+    EXPECT_EQ(TickLabels({At(2025, 3, 14), At(2025, 3, 14)}, 900, false),
+              (std::vector<std::string>{"Mar 14"}));
+}
+
+TEST(TimeAxis, BarNumbersWithoutTimes) {
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks({}, 2000001, 500)),
               (std::vector<std::string>{"0 0", "500000 0.5M", "1000000 1.0M", "1500000 1.5M",
                                         "2000000 2.0M"}));
-    const std::vector<int64_t> oneDay = {At(2025, 1, 2, 9), At(2025, 1, 2, 10), At(2025, 1, 2, 11)};
-    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks(oneDay, 3, 9)),
+    EXPECT_EQ(Labels(tessaryn::tool::TimeTicks({}, 3, 900)),
               (std::vector<std::string>{"0 0", "1 1", "2 2"}));
 }
 
@@ -181,15 +222,25 @@ TEST(XmlText, ReplacesWhatXmlCannotHoldAndEscapesMarkup) {
     }
 }
 
-TEST(HtmlWriter, AMissingChartingLibraryIsNamedWithItsPackage) {
-    try {
-        tessaryn::tool::ReadChartingLibrary("/nonexistent");
-        ADD_FAILURE() << "no library, yet no error";
-    } catch (const tessaryn::tool::InputError& error) {
-        EXPECT_STREQ(error.what(),
-                     "cannot read /nonexistent/dygraph.min.js: --html needs the charting "
-                     "library dygraphs (Debian package libjs-dygraphs)");
+TEST(ChartLooks, TwelveColoursThenDashes) {
+    std::set<std::string> colours;
+    for (size_t k = 0; k < 12; ++k) {
+        colours.insert(tessaryn::tool::SeriesStyle(k).colour);
+        EXPECT_STREQ(tessaryn::tool::SeriesStyle(k).dashes, "");
     }
+    EXPECT_EQ(colours.size(), 12u);
+    EXPECT_STREQ(tessaryn::tool::SeriesStyle(12).colour, tessaryn::tool::SeriesStyle(0).colour);
+    EXPECT_STRNE(tessaryn::tool::SeriesStyle(12).dashes, "");
+    EXPECT_STRNE(tessaryn::tool::SeriesStyle(24).dashes, tessaryn::tool::SeriesStyle(12).dashes);
+}
+
+TEST(ChartLooks, LongTitlesLoseTheirMiddle) {
+    EXPECT_EQ(tessaryn::tool::ShortenMiddle("short", 10), "short");
+    EXPECT_EQ(tessaryn::tool::ShortenMiddle("/data/prices/co2.csv: 1958 to 2025", 21),
+              "/data/pric\xE2\x80\xA6" "58 to 2025");
+    // Characters, not bytes: a name of accented letters is never cut inside one.
+    EXPECT_EQ(tessaryn::tool::ShortenMiddle("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3),
+              "\xC3\xA9\xE2\x80\xA6\xC3\xA9");
 }
 
 }  // namespace

@@ -4,14 +4,31 @@
 #include <cmath>
 #include <iterator>
 
+#include "chart/XmlText.h"
 #include "host/FormulaValue.h"
 
 namespace tessaryn::tool {
 
 namespace {
 
-constexpr const char* kColours[] = {"#1f4e79", "#d9822b", "#2e8b57", "#b03a48",
-                                    "#6a4c93", "#008b8b", "#8b6914", "#555555"};
+// Twelve colours that stay apart for readers with any common colour-vision deficiency, the
+// darker and more distinct first; all read on white.
+constexpr const char* kColours[] = {"#0072B2", "#E69F00", "#009E73", "#CC79A7",
+                                    "#D55E00", "#56B4E9", "#332288", "#999933",
+                                    "#882255", "#44AA99", "#000000", "#DDCC77"};
+// Once every colour is taken, each round of them has its own dashes.
+constexpr const char* kDashes[] = {"", "6 3", "2 2", "8 3 2 3"};
+
+// The start of UTF-8 character number `count` of `text`.
+size_t CharacterStart(const std::string& text, size_t count) {
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == count) {
+            break;
+        }
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -36,8 +53,20 @@ ChartSeries LineFromBars(const std::string& name, const std::vector<float>& valu
     return series;
 }
 
-const char* SeriesColour(size_t index) {
-    return kColours[index % std::size(kColours)];
+SeriesLook SeriesStyle(size_t index) {
+    const size_t colours = std::size(kColours);
+    return {kColours[index % colours], kDashes[(index / colours) % std::size(kDashes)]};
+}
+
+std::string ShortenMiddle(const std::string& text, size_t most) {
+    const size_t count = CharacterCount(text);
+    if (count <= most || most < 3) {
+        return text;
+    }
+    const size_t head = (most - 1) / 2;
+    const size_t tail = most - 1 - head;
+    return text.substr(0, CharacterStart(text, head)) + "\xE2\x80\xA6" +
+           text.substr(CharacterStart(text, count - tail));
 }
 
 }  // namespace tessaryn::tool

@@ -41,16 +41,32 @@ struct ChartPanel {
 struct Chart {
     std::string title;
     std::string subtitle;
-    // One label per bar, shown where the pointer is on a page.
-    std::vector<std::string> barLabels;
+    size_t barCount = 0;
     // One time per bar, seconds since 1970-01-01 UTC, oldest first; empty when the bars have no
-    // dates. With them the time axis is marked at calendar boundaries, else at bar numbers.
+    // dates. With them the time axis is marked at calendar and clock boundaries, else at bar
+    // numbers. The axes write each time as the UTC clock, which is the clock the bars' labels
+    // show.
     std::vector<int64_t> barTimes;
+    // Whether the bars' labels carry a time of day, and the mark that follows a time in them
+    // ("Z" for times read with an offset, else empty).
+    bool timesOfDay = false;
+    std::string timeMark;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
 };
 
-// The colour of the chart's series number `index`, counted over all panels.
-const char* SeriesColour(size_t index);
+// How a series is drawn: a colour of a palette that readers with any common colour-vision
+// deficiency can tell apart, and past its end the same colours again with a dash pattern
+// ("6 3"; empty for a solid line).
+struct SeriesLook {
+    const char* colour;
+    const char* dashes;
+};
+// The look of the chart's series number `index`, counted over all panels.
+SeriesLook SeriesStyle(size_t index);
+
+// `text` of at most `most` characters: the middle of a longer one is replaced with "...",
+// keeping its start and its end (a file path's folder and file name).
+std::string ShortenMiddle(const std::string& text, size_t most);
 
 }  // namespace tessaryn::tool

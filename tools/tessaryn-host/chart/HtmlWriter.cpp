@@ -1,46 +1,43 @@
 #include "chart/HtmlWriter.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "chart/PageFiles.h"
 #include "chart/XmlText.h"
-#include "text/InputError.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {
 
 namespace {
 
-// The library, its style and the two extras the page uses, in load order.
-constexpr const char* kScripts[] = {"dygraph.min.js", "extras/crosshair.js",
-                                    "extras/synchronizer.js"};
-constexpr const char* kStyle = "dygraph.min.css";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// A library file without its source-map comment, which would point outside the page.
-std::string LibraryFile(const std::string& folder, const char* name) {
-    const std::string path = folder + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file || text.str().empty()) {
-        throw InputError("cannot read " + path +
-                         ": --html needs the charting library dygraphs (Debian package "
-                         "libjs-dygraphs)");
+// Bytes as base64, with padding.
+std::string Base64(const std::vector<unsigned char>& bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        const size_t count = std::min<size_t>(3, bytes.size() - at);
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            group = group << 8 | (k < count ? bytes[at + k] : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            text += k <= count ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
+        }
     }
-    std::string content = text.str();
-    for (size_t at = content.find("//# sourceMappingURL="); at != std::string::npos;
-         at = content.find("//# sourceMappingURL=", at)) {
-        const size_t end = content.find('\n', at);
-        content.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    return text;
+}
+
+// Appends `value`'s `size` low bytes, least significant first.
+void AppendLittleEndian(std::vector<unsigned char>& bytes, uint64_t value, size_t size) {
+    for (size_t k = 0; k < size; ++k) {
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * k)));
     }
-    // Inside a script element nothing may close it early.
-    if (content.find("</script") != std::string::npos ||
-        content.find("</style") != std::string::npos) {
-        throw InputError(path + " cannot be embedded: it holds a closing tag");
-    }
-    return content;
 }
 
 // A JSON string of valid characters that can stand inside a script element: quotes,
@@ -70,8 +67,8 @@ std::string JsonString(const std::string& text) {
     return json + "\"";
 }
 
-// A series as one value per bar, null where it has none. Markers stand at the nearest bar.
-std::string JsonValues(const ChartSeries& series, size_t barCount) {
+// A line as one single per bar, NaN where it has none, in base64.
+std::string LineValues(const ChartSeries& series, size_t barCount) {
     std::vector<float> values(barCount, NAN);
     for (const ChartPoint& p : series.points) {
         const double bar = std::round(p.x);
@@ -79,97 +76,107 @@ std::string JsonValues(const ChartSeries& series, size_t barCount) {
             values[static_cast<size_t>(bar)] = static_cast<float>(p.y);
         }
     }
+    std::vector<unsigned char> bytes;
+    bytes.reserve(values.size() * 4);
+    for (float value : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        AppendLittleEndian(bytes, bits, 4);
+    }
+    return "\"" + Base64(bytes) + "\"";
+}
+
+// Markers as [bar, value] pairs: they are few, and stand between bars.
+std::string MarkerPoints(const ChartSeries& series) {
     std::string json = "[";
-    for (size_t i = 0; i < values.size(); ++i) {
-        json += i == 0 ? "" : ",";
-        if (std::isnan(values[i])) {
-            json += "null";
-        } else {
-            AppendValue(json, values[i], "null");
+    for (const ChartPoint& p : series.points) {
+        if (std::isfinite(p.y)) {
+            json += (json.size() > 1 ? ",[" : "[") + FormatValue(static_cast<float>(p.x), "0") +
+                    "," + FormatValue(static_cast<float>(p.y), "0") + "]";
         }
     }
     return json + "]";
 }
 
-// The page's data: the bar labels and, per panel, its series with their colours.
-std::string JsonChart(const Chart& chart, size_t barCount) {
-    std::string json = "{\"labels\":[";
-    for (size_t i = 0; i < chart.barLabels.size(); ++i) {
-        json += (i == 0 ? "" : ",") + JsonString(chart.barLabels[i]);
+// The bars' times: a start and a step when they are evenly spaced, else the start and the
+// 32-bit steps from each bar to the next, else (steps beyond 68 years) every time as a double.
+std::string JsonTimes(const std::vector<int64_t>& times) {
+    if (times.empty()) {
+        return "null";
     }
-    json += "],\"bars\":" + std::to_string(barCount) + ",\"panels\":[";
-    size_t colour = 0;
+    const std::string start = "{\"start\":" + std::to_string(times[0]);
+    const int64_t step = times.size() > 1 ? times[1] - times[0] : 0;
+    bool even = true;
+    bool small = true;
+    for (size_t k = 1; k < times.size(); ++k) {
+        const int64_t delta = times[k] - times[k - 1];
+        even = even && delta == step;
+        small = small && delta >= INT32_MIN && delta <= INT32_MAX;
+    }
+    if (even) {
+        return start + ",\"step\":" + std::to_string(step) + "}";
+    }
+    std::vector<unsigned char> bytes;
+    if (small) {
+        for (size_t k = 1; k < times.size(); ++k) {
+            AppendLittleEndian(bytes, static_cast<uint64_t>(times[k] - times[k - 1]), 4);
+        }
+        return start + ",\"deltas\":\"" + Base64(bytes) + "\"}";
+    }
+    for (int64_t time : times) {
+        const double seconds = static_cast<double>(time);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        AppendLittleEndian(bytes, bits, 8);
+    }
+    return "{\"seconds\":\"" + Base64(bytes) + "\"}";
+}
+
+std::string JsonDashes(const char* dashes) {
+    std::string json = "[";
+    for (const char* c = dashes; *c != '\0'; ++c) {
+        json += *c == ' ' ? ',' : *c;
+    }
+    return json + "]";
+}
+
+// The page's data: the bars' times and, per panel, its series with their looks.
+std::string JsonChart(const Chart& chart, size_t barCount) {
+    std::string json = "{\"bars\":" + std::to_string(barCount) +
+                       ",\"times\":" + JsonTimes(chart.barTimes) +
+                       ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
+                       ",\"mark\":" + JsonString(chart.timeMark) + ",\"panels\":[";
+    size_t index = 0;
     for (size_t k = 0; k < chart.panels.size(); ++k) {
         json += k == 0 ? "[" : ",[";
         const std::vector<ChartSeries>& series = chart.panels[k].series;
         for (size_t s = 0; s < series.size(); ++s) {
+            const SeriesLook look = SeriesStyle(index++);
+            const bool markers = series[s].style == ChartSeries::Style::Markers;
             json += (s == 0 ? "{" : ",{") + std::string("\"name\":") + JsonString(series[s].name) +
-                    ",\"colour\":\"" + SeriesColour(colour++) + "\",\"markers\":" +
-                    (series[s].style == ChartSeries::Style::Markers ? "true" : "false") +
-                    ",\"values\":" + JsonValues(series[s], barCount) + "}";
+                    ",\"colour\":\"" + look.colour + "\",\"dashes\":" + JsonDashes(look.dashes) +
+                    ",\"markers\":" + (markers ? "true" : "false") +
+                    (markers ? ",\"points\":" + MarkerPoints(series[s])
+                             : ",\"values\":" + LineValues(series[s], barCount)) +
+                    "}";
         }
         json += "]";
     }
     return json + "]}";
 }
 
-// Builds one graph per panel from the data above. Series names are made unique within a panel,
-// as the library requires of its labels; the x axis is the bar number, labelled with the bar's
-// own label.
-constexpr const char* kPageScript = R"js(
-(function () {
-  "use strict";
-  var data = JSON.parse(document.getElementById("chart-data").textContent);
-  function label(x) {
-    var bar = Math.round(x);
-    return bar >= 0 && bar < data.labels.length ? data.labels[bar] : String(bar);
-  }
-  var graphs = [];
-  data.panels.forEach(function (panel, k) {
-    var names = ["bar"];
-    var options = {};
-    panel.forEach(function (series) {
-      var name = series.name;
-      for (var n = 2; names.indexOf(name) >= 0; ++n) name = series.name + " (" + n + ")";
-      names.push(name);
-      options[name] = series.markers ? {strokeWidth: 0, drawPoints: true, pointSize: 4}
-                                     : {strokeWidth: 1.5};
-    });
-    var rows = new Array(data.bars);
-    for (var bar = 0; bar < data.bars; ++bar) {
-      var row = [bar];
-      for (var s = 0; s < panel.length; ++s) row.push(panel[s].values[bar]);
-      rows[bar] = row;
-    }
-    var legend = document.createElement("div");
-    legend.className = "legend";
-    var plot = document.createElement("div");
-    plot.className = k === 0 ? "plot price" : "plot lower";
-    document.getElementById("panels").append(legend, plot);
-    graphs.push(new Dygraph(plot, rows, {
-      labels: names,
-      colors: panel.map(function (series) { return series.colour; }),
-      series: options,
-      legend: "always",
-      labelsDiv: legend,
-      labelsKMB: true,
-      axes: {x: {valueFormatter: label, axisLabelFormatter: label, axisLabelWidth: 80,
-                 pixelsPerLabel: 100}},
-      plugins: [new Dygraph.Plugins.Crosshair({direction: "vertical"})]
-    }));
-  });
-  if (graphs.length > 1) {
-    Dygraph.synchronize(graphs, {zoom: true, selection: true, range: false});
-  }
-})();
-)js";
-
-constexpr const char* kPageStyle = R"(
+constexpr const char* kOwnStyle = R"(
 body { font-family: sans-serif; margin: 16px 24px; color: #222222; }
-h1 { font-size: 18px; font-weight: normal; margin: 0; }
-p.subtitle { color: #555555; margin: 4px 0 12px; }
+h1 { font-size: 18px; font-weight: normal; margin: 0; white-space: nowrap; overflow: hidden; }
+p.subtitle { color: #555555; margin: 4px 0 12px; white-space: nowrap; overflow: hidden;
+             text-overflow: ellipsis; }
 p.help { color: #555555; font-size: 12px; }
+p.empty { font-size: 15px; margin: 40px 0; }
 .legend { min-height: 18px; font-size: 13px; margin-top: 8px; }
+.legend .when { margin-right: 12px; font-variant-numeric: tabular-nums; }
+.legend .entry { margin-right: 14px; white-space: nowrap; }
+.legend .key { display: inline-block; width: 16px; margin-right: 4px; vertical-align: middle;
+               border-top-width: 3px; }
 .plot { width: 100%; }
 .plot.price { height: 380px; }
 .plot.lower { height: 180px; }
@@ -177,39 +184,42 @@ p.help { color: #555555; font-size: 12px; }
 
 }  // namespace
 
-ChartingLibrary ReadChartingLibrary(const std::string& folder) {
-    ChartingLibrary library;
-    for (const char* name : kScripts) {
-        library.scripts += "<script>\n" + LibraryFile(folder, name) + "\n</script>\n";
-    }
-    library.style = LibraryFile(folder, kStyle);
-    return library;
-}
-
-void WriteHtml(std::ostream& out, const Chart& chart, const ChartingLibrary& library) {
-    size_t barCount = chart.barLabels.size();
+void WriteHtml(std::ostream& out, const Chart& chart) {
+    size_t barCount = chart.barCount;
     for (const ChartPanel& panel : chart.panels) {
         for (const ChartSeries& series : panel.series) {
-            barCount = std::max(barCount, series.points.size());
+            if (series.style == ChartSeries::Style::Line) {
+                barCount = std::max(barCount, series.points.size());
+            }
         }
     }
+    std::string hashes;
+    for (const PageScript& script : kPageScripts) {
+        hashes += std::string(" '") + script.hash + "'";
+    }
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        // Nothing outside the page is fetched, whatever it holds.
+        // Only the page's own scripts run, and nothing outside the page is fetched or sent.
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-           "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">\n"
+           "script-src"
+        << hashes
+        << "; style-src 'unsafe-inline'; img-src data:; form-action 'none'; base-uri 'none'\">\n"
         << "<title>" << EscapeXml(chart.title) << "</title>\n"
         << "<style>\n"
-        << library.style << "\n"
-        << kPageStyle << "</style>\n"
-        << library.scripts << "</head>\n<body>\n"
-        << "<h1>" << EscapeXml(chart.title) << "</h1>\n"
-        << "<p class=\"subtitle\">" << EscapeXml(chart.subtitle) << "</p>\n"
+        << kPageStyle << "\n"
+        << kOwnStyle << "</style>\n"
+        << "</head>\n<body>\n"
+        << "<h1 title=\"" << EscapeXml(chart.title) << "\">" << EscapeXml(chart.title) << "</h1>\n"
+        << "<p class=\"subtitle\" title=\"" << EscapeXml(chart.subtitle) << "\">"
+        << EscapeXml(chart.subtitle) << "</p>\n"
         << "<div id=\"panels\"></div>\n"
         << "<p class=\"help\">Drag across a panel to zoom, shift-drag to pan, double-click to "
            "zoom out again.</p>\n"
         << "<script type=\"application/json\" id=\"chart-data\">" << JsonChart(chart, barCount)
-        << "</script>\n"
-        << "<script>" << kPageScript << "</script>\n</body>\n</html>\n";
+        << "</script>\n";
+    for (const PageScript& script : kPageScripts) {
+        out << "<script>" << script.text << "</script>\n";
+    }
+    out << "</body>\n</html>\n";
 }
 
 }  // namespace tessaryn::tool

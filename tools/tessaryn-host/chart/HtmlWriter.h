@@ -1,25 +1,16 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "chart/Chart.h"
 
 namespace tessaryn::tool {
 
-// The charting library's script and style, read from Debian's libjs-dygraphs.
-struct ChartingLibrary {
-    std::string scripts;
-    std::string style;
-};
-
-// Throws InputError naming the file that cannot be read and the package that holds it.
-ChartingLibrary ReadChartingLibrary(const std::string& folder = TESSARYN_DYGRAPHS_DIR);
-
-// One self-contained HTML page of the chart, needing no network when opened: the charting
-// library embedded, one graph per panel with its legend above it, zoom and pan on the bar axis
-// shared by the panels, and a crosshair with each series' value at the bar under the pointer.
-// Every bar is embedded: no reduction.
-void WriteHtml(std::ostream& out, const Chart& chart, const ChartingLibrary& library);
+// One self-contained HTML page of the chart, needing no network and nothing installed when
+// opened: the charting library embedded, one graph per panel with its legend above it, zoom
+// and pan on the bar axis shared by the panels, and a crosshair with each series' value at the
+// bar under the pointer. The bars are embedded compactly (single-precision values and 32-bit
+// time steps in base64) and reduced in the page to what its pixel columns show.
+void WriteHtml(std::ostream& out, const Chart& chart);
 
 }  // namespace tessaryn::tool

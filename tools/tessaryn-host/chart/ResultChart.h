@@ -11,11 +11,32 @@ namespace tessaryn::tool {
 // The bars' first and last labels and their count: "2025-01-02 to 2025-01-08, 5 bars".
 std::string BarRange(const BarData& bars);
 
+// Where one result is drawn: by the rule of ResultChart, on the price panel, in a lower panel
+// of its own, or in the panel of another result.
+struct PanelPlace {
+    enum class Kind { ByRule, Price, New, With };
+    // The result's name, as its legend shows it.
+    std::string result;
+    Kind kind = Kind::ByRule;
+    // For With: the other result's name.
+    std::string with;
+};
+
+// The places that `--panel WHICH=WHERE` options. WHICH is a result's name as its
+// legend shows it (an unnamed expression's own text) or its number from 1; WHERE is `price`,
+// `new`, or another result, named or numbered, whose panel it shares. Throws InputError naming
+// the option that names no result, names one twice, or shares a panel with a result that
+// shares another's. A result placed with one that is not drawn (a number) is placed by rule.
+std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
+                                    const std::vector<std::string>& resultNames);
+
 // The chart of a run, titled with the data file and its range: the price column (close, else
-// the first numeric column) on top, with every result whose values lie near the prices; each
-// result far outside them, such as an oscillator, in a lower panel that it shares only with
-// results of a range near its own.
+// the first numeric column) on top, with the results that live on its scale (most of their
+// values within the price range); below it every other result, in a lower panel shared with
+// the results of a similar range. A result centred on zero goes below while the prices do not
+// straddle zero. `places` overrides the rule for the results they name.
 Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<NumericColumn>& results);
+                  const std::vector<NumericColumn>& results,
+                  const std::vector<PanelPlace>& places = {});
 
 }  // namespace tessaryn::tool

@@ -25,11 +25,13 @@ constexpr double kPriceHeight = 360;
 constexpr double kLowerHeight = 160;
 constexpr double kPanelGap = 20;
 constexpr double kBottom = 40;
-// The widest a time label is drawn, which bounds how many fit under the plot.
-constexpr double kTimeLabelSpacing = 100;
 constexpr int kValueTicks = 6;
 // A rough width of one character at the legend's font size, for wrapping the legend.
 constexpr double kCharWidth = 6.5;
+// The most characters of the title (15 pixels) and the subtitle that fit the picture's width.
+constexpr size_t kTitleCharacters = 110;
+constexpr size_t kSubtitleCharacters = 135;
+
 std::string Fixed(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
@@ -60,7 +62,7 @@ ValueExtent ValueRange(const ChartPanel& panel) {
 // One entry of a panel's legend, placed in rows above the panel.
 struct LegendEntry {
     std::string label;
-    const char* colour;
+    SeriesLook look;
     bool drawn;
     double x;
     int row;
@@ -69,7 +71,7 @@ struct LegendEntry {
 class SvgChart {
   public:
     SvgChart(std::ostream& out, const Chart& chart) : out_(out), chart_(chart) {
-        size_t bars = chart.barLabels.size();
+        size_t bars = chart.barCount;
         for (const ChartPanel& panel : chart.panels) {
             for (const ChartSeries& series : panel.series) {
                 for (const ChartPoint& p : series.points) {
@@ -78,8 +80,7 @@ class SvgChart {
             }
         }
         lastBar_ = bars > 1 ? static_cast<double>(bars - 1) : 1.0;
-        ticks_ =
-            TimeTicks(chart.barTimes, bars, static_cast<size_t>(kPlotWidth / kTimeLabelSpacing));
+        ticks_ = TimeTicks(chart.barTimes, bars, kPlotWidth, chart.timesOfDay, chart.timeMark);
     }
 
     void Write() {
@@ -95,10 +96,12 @@ class SvgChart {
              << height << "\" viewBox=\"0 0 " << kWidth << ' ' << height
              << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
              << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-             << "<text x=\"" << kLeft << "\" y=\"22\" font-size=\"15\">" << EscapeXml(chart_.title)
-             << "</text>\n"
-             << "<text x=\"" << kLeft << "\" y=\"40\" fill=\"#555555\">"
-             << EscapeXml(chart_.subtitle) << "</text>\n";
+             << "<text x=\"" << kLeft << "\" y=\"22\" font-size=\"15\"><title>"
+             << EscapeXml(chart_.title) << "</title>"
+             << EscapeXml(ShortenMiddle(chart_.title, kTitleCharacters)) << "</text>\n"
+             << "<text x=\"" << kLeft << "\" y=\"40\" fill=\"#555555\"><title>"
+             << EscapeXml(chart_.subtitle) << "</title>"
+             << EscapeXml(ShortenMiddle(chart_.subtitle, kSubtitleCharacters)) << "</text>\n";
         double top = kTitleHeight;
         for (size_t k = 0; k < chart_.panels.size(); ++k) {
             const double panelHeight = k == 0 ? kPriceHeight : kLowerHeight;
@@ -131,7 +134,7 @@ class SvgChart {
                 x = kLeft;
                 ++row;
             }
-            legend.push_back({label, SeriesColour(colour_++), drawn, x, row});
+            legend.push_back({label, SeriesStyle(colour_++), drawn, x, row});
             x += width;
         }
         return legend;
@@ -140,8 +143,12 @@ class SvgChart {
     void WriteLegend(const std::vector<LegendEntry>& legend, double top) {
         for (const LegendEntry& entry : legend) {
             const double y = top + entry.row * kLegendRow;
+            // A dashed series has a dashed outline for its key.
+            const bool dashed = *entry.look.dashes != '\0';
             out_ << "<rect x=\"" << Fixed(entry.x) << "\" y=\"" << y + 2
-                 << "\" width=\"10\" height=\"10\" fill=\"" << entry.colour << "\"/>\n"
+                 << "\" width=\"10\" height=\"10\" fill=\"" << (dashed ? "white" : entry.look.colour)
+                 << "\" stroke=\"" << entry.look.colour << "\""
+                 << (dashed ? " stroke-dasharray=\"2 1\"" : "") << "/>\n"
                  << "<text x=\"" << Fixed(entry.x + 14) << "\" y=\"" << y + 11 << "\">"
                  << EscapeXml(entry.label) << "</text>\n";
         }
@@ -175,7 +182,7 @@ class SvgChart {
         const auto writeSeries = [&](ChartSeries::Style style) {
             for (size_t k = 0; k < panel.series.size(); ++k) {
                 if (legend[k].drawn && panel.series[k].style == style) {
-                    WritePath(panel.series[k], legend[k].colour, y);
+                    WritePath(panel.series[k], legend[k].look, y);
                 }
             }
         };
@@ -186,7 +193,7 @@ class SvgChart {
     }
 
     template <typename Y>
-    void WritePath(const ChartSeries& series, const char* colour, const Y& y) {
+    void WritePath(const ChartSeries& series, const SeriesLook& look, const Y& y) {
         std::string d;
         if (series.style == ChartSeries::Style::Markers) {
             for (const ChartPoint& p : series.points) {
@@ -200,14 +207,24 @@ class SvgChart {
             }
         } else {
             const size_t columns = static_cast<size_t>(kPlotWidth);
-            for (const PlotPoint& p : ReduceToColumns(series.points, 0, lastBar_, columns)) {
-                d += (p.joined ? "L" : "M") + Fixed(X(p.x)) + " " + Fixed(y(p.y));
+            const std::vector<PlotPoint> points =
+                ReduceToColumns(series.points, 0, lastBar_, columns);
+            for (size_t k = 0; k < points.size(); ++k) {
+                d += (points[k].joined ? "L" : "M") + Fixed(X(points[k].x)) + " " +
+                     Fixed(y(points[k].y));
+                // A point joined to neither neighbour is drawn as a dot.
+                if (!points[k].joined && (k + 1 == points.size() || !points[k + 1].joined)) {
+                    d += "h0";
+                }
             }
         }
         const bool markers = series.style == ChartSeries::Style::Markers;
-        out_ << "<path d=\"" << d << "\" fill=\"" << (markers ? colour : "none") << "\" stroke=\""
-             << colour << "\" stroke-width=\"" << (markers ? 1 : 1.5)
-             << "\" stroke-linejoin=\"round\"><title>" << EscapeXml(series.name)
+        out_ << "<path d=\"" << d << "\" fill=\"" << (markers ? look.colour : "none")
+             << "\" stroke=\"" << look.colour << "\" stroke-width=\"" << (markers ? 1 : 1.5) << "\"";
+        if (!markers && *look.dashes != '\0') {
+            out_ << " stroke-dasharray=\"" << look.dashes << "\"";
+        }
+        out_ << " stroke-linejoin=\"round\" stroke-linecap=\"round\"><title>" << EscapeXml(series.name)
              << "</title></path>\n";
     }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "chart/AxisNumbers.h"
+#include "chart/XmlText.h"
 
 namespace tessaryn::tool {
 
@@ -13,72 +14,124 @@ namespace {
 
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Sub-day periods, in seconds: each divides a day, so a new day is a new period of each.
+constexpr int64_t kClockSteps[] = {1,   5,    15,    30,    60,    300,  900,
+                                   1800, 3600, 10800, 21600, 43200, 86400};
+constexpr double kMarkSpacing = 100;
+// The width of a character of the axis' labels and the least room between two labels.
+constexpr double kCharWidth = 6.5;
+constexpr double kLabelGap = 12;
 
-struct Day {
-    int year;
+// A bar's time as the UTC calendar and clock.
+struct Civil {
+    int64_t year;
     int month;
     int day;
+    int64_t second;
 };
 
-Day DayOf(int64_t time) {
+Civil CivilOf(int64_t time) {
     const date::sys_seconds seconds{std::chrono::seconds(time)};
-    const date::year_month_day ymd(date::floor<date::days>(seconds));
+    const date::sys_days day = date::floor<date::days>(seconds);
+    const date::year_month_day ymd(day);
     return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+            static_cast<int>(static_cast<unsigned>(ymd.day())), (seconds - day).count()};
 }
 
-// A calendar period: the number that changes from one period to the next, and its label.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// A period: a number of seconds (below a day), of months, or of years; one is set.
 struct Period {
-    long (*key)(const Day& day, int years);
-    std::string (*label)(const Day& day);
-    int years;
+    int64_t seconds;
+    int64_t months;
+    int64_t years;
 };
 
-long YearKey(const Day& d, int years) {
-    return d.year / years;
+int64_t Key(const Period& period, int64_t time, const Civil& civil) {
+    if (period.seconds != 0) {
+        return FloorDiv(time, period.seconds);
+    }
+    if (period.months != 0) {
+        return FloorDiv(civil.year * 12 + civil.month - 1, period.months);
+    }
+    return FloorDiv(civil.year, period.years);
 }
 
-std::string Text(const char* format, int a, int b = 0, int c = 0) {
+// The largest unit that changes from one bar to the next: 3 year, 2 month, 1 day, 0 clock.
+int Rank(const Civil& before, const Civil& at) {
+    if (before.year != at.year) {
+        return 3;
+    }
+    if (before.month != at.month) {
+        return 2;
+    }
+    return before.day != at.day ? 1 : 0;
+}
+
+std::string Label(const Civil& civil, int rank, bool seconds, const std::string& mark) {
     char text[48];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    if (rank == 3) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(civil.year));
+    } else if (rank == 2) {
+        std::snprintf(text, sizeof text, "%s", kMonths[civil.month - 1]);
+    } else if (rank == 1) {
+        std::snprintf(text, sizeof text, "%s %d", kMonths[civil.month - 1], civil.day);
+    } else {
+        const int hour = static_cast<int>(civil.second / 3600);
+        const int minute = static_cast<int>(civil.second / 60 % 60);
+        if (seconds) {
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute,
+                          static_cast<int>(civil.second % 60));
+        } else {
+            std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+        }
+        return text + mark;
+    }
     return text;
 }
 
-const Period kYears{YearKey, [](const Day& d) { return Text("%d", d.year); }, 1};
-const Period kQuarters{[](const Day& d, int) { return d.year * 4L + (d.month - 1) / 3; },
-                       [](const Day& d) { return Text("Q%d %d", (d.month - 1) / 3 + 1, d.year); },
-                       0};
-const Period kMonthsPeriod{
-    [](const Day& d, int) { return d.year * 12L + d.month - 1; },
-    [](const Day& d) { return std::string(kMonths[d.month - 1]) + " " + std::to_string(d.year); },
-    0};
-const Period kDays{[](const Day& d, int) { return (d.year * 13L + d.month) * 32 + d.day; },
-                   [](const Day& d) { return Text("%04d-%02d-%02d", d.year, d.month, d.day); }, 0};
+struct Mark {
+    size_t bar;
+    int rank;
+};
 
-std::vector<TimeTick> Boundaries(const std::vector<Day>& days, const Period& period) {
-    std::vector<TimeTick> ticks;
-    for (size_t bar = 1; bar < days.size(); ++bar) {
-        if (period.key(days[bar], period.years) != period.key(days[bar - 1], period.years)) {
-            ticks.push_back({bar, period.label(days[bar])});
+// The bars that begin a new period, or nothing when there are more than `most`.
+bool Boundaries(const std::vector<int64_t>& times, const std::vector<Civil>& civil,
+                const Period& period, size_t most, std::vector<Mark>& marks) {
+    marks.clear();
+    for (size_t bar = 1; bar < times.size(); ++bar) {
+        if (Key(period, times[bar], civil[bar]) != Key(period, times[bar - 1], civil[bar - 1])) {
+            if (marks.size() == most) {
+                return false;
+            }
+            marks.push_back({bar, Rank(civil[bar - 1], civil[bar])});
         }
     }
-    return ticks;
+    return true;
 }
 
-std::vector<TimeTick> CalendarTicks(const std::vector<Day>& days, size_t most) {
-    for (const Period* period : {&kDays, &kMonthsPeriod, &kQuarters}) {
-        std::vector<TimeTick> ticks = Boundaries(days, *period);
-        if (ticks.size() <= most) {
-            return ticks;
+// The marks of the finest period that fits; empty when the bars span no boundary of any.
+std::vector<Mark> Choose(const std::vector<int64_t>& times, const std::vector<Civil>& civil,
+                         size_t most, bool& seconds) {
+    std::vector<Mark> marks;
+    for (int64_t step : kClockSteps) {
+        seconds = step < 60;
+        if (Boundaries(times, civil, {step, 0, 0}, most, marks)) {
+            return marks;
         }
     }
-    for (int years = 1;; years *= 10) {
-        for (int factor : {1, 2, 5}) {
-            Period period = kYears;
-            period.years = years * factor;
-            std::vector<TimeTick> ticks = Boundaries(days, period);
-            if (ticks.size() <= most) {
-                return ticks;
+    seconds = false;
+    for (int64_t months : {1, 3}) {
+        if (Boundaries(times, civil, {0, months, 0}, most, marks)) {
+            return marks;
+        }
+    }
+    for (int64_t years = 1;; years *= 10) {
+        for (int64_t factor : {1, 2, 5}) {
+            if (Boundaries(times, civil, {0, 0, years * factor}, most, marks)) {
+                return marks;
             }
         }
     }
@@ -104,18 +157,47 @@ std::vector<TimeTick> BarNumberTicks(size_t barCount, size_t most) {
 
 }  // namespace
 
-std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, size_t most) {
-    if (times.size() == barCount && barCount > 1) {
-        std::vector<Day> days;
-        for (int64_t time : times) {
-            days.push_back(DayOf(time));
+std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, double width,
+                                bool timesOfDay, const std::string& mark) {
+    const size_t most = std::max<size_t>(1, static_cast<size_t>(width / kMarkSpacing));
+    if (times.size() != barCount || barCount < 2) {
+        return BarNumberTicks(barCount, most);
+    }
+    std::vector<Civil> civil;
+    civil.reserve(times.size());
+    for (int64_t time : times) {
+        civil.push_back(CivilOf(time));
+    }
+    bool seconds = false;
+    const std::vector<Mark> marks = Choose(times, civil, most, seconds);
+    // Within one period the first bar is named by its day, or by its clock.
+    if (marks.empty()) {
+        return {{0, Label(civil[0], timesOfDay ? 0 : 1, true, mark)}};
+    }
+    // Marks too close to the one before give way to it, or it to them when they show more.
+    const double pixelsPerBar = width / static_cast<double>(barCount - 1);
+    std::vector<TimeTick> ticks;
+    std::vector<int> ranks;
+    const auto halfWidth = [](const std::string& label) {
+        return static_cast<double>(CharacterCount(label)) * kCharWidth / 2;
+    };
+    for (const Mark& m : marks) {
+        std::string label = Label(civil[m.bar], m.rank, seconds, mark);
+        const auto crowds = [&] {
+            return !ticks.empty() &&
+                   static_cast<double>(m.bar - ticks.back().bar) * pixelsPerBar <
+                       halfWidth(ticks.back().label) + halfWidth(label) + kLabelGap;
+        };
+        while (crowds() && m.rank > ranks.back()) {
+            ticks.pop_back();
+            ranks.pop_back();
         }
-        std::vector<TimeTick> ticks = CalendarTicks(days, most);
-        if (!ticks.empty()) {
-            return ticks;
+        if (!crowds()) {
+            ticks.push_back({m.bar, std::move(label)});
+            ranks.push_back(m.rank);
         }
     }
-    return BarNumberTicks(barCount, most);
+    return ticks;
 }
 
 }  // namespace tessaryn::tool

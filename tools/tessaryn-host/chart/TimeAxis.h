@@ -12,10 +12,17 @@ struct TimeTick {
     std::string label;
 };
 
-// At most `most` marks for the bars. When the bars have times (seconds since 1970-01-01 UTC,
-// one per bar) the marks stand at the first bar of each new day, month, quarter or year, the
-// finest of those (or of years taken 2, 5, 10, ... at a time) that gives no more than `most`;
-// otherwise, or when all bars fall on one day, at round bar numbers.
-std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, size_t most);
+// The marks under a plot `width` pixels wide whose bars stand evenly from its left edge to its
+// right. When the bars have times (seconds since 1970-01-01 UTC, one per bar, written as the
+// UTC clock followed by `mark`), the marks stand at the first bar of each new period, the
+// finest of 1, 5, 15 or 30 seconds, 1, 5, 15 or 30 minutes, 1, 3, 6 or 12 hours, days, months,
+// quarters, or years taken 1, 2, 5, 10, 20, 50 ... at a time, that gives one mark per 100
+// pixels or fewer. Each label shows the largest unit that changed there: the year (2025), the
+// month (Feb), the day (Mar 14) or the clock (09:30, 09:30:15 for seconds). A mark closer than
+// a label's width to the one before gives way, unless it shows a larger unit. When all bars
+// fall within one second, one mark names the first bar's clock (with `timesOfDay`) or day.
+// Without times the marks stand at round bar numbers.
+std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, double width,
+                                bool timesOfDay = false, const std::string& mark = "");
 
 }  // namespace tessaryn::tool

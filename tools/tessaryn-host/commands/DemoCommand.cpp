@@ -97,11 +97,12 @@ std::vector<const NumericColumn*> Columns(const BarData& bars,
 
 Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated,
                 const std::vector<ChartPoint>& knots) {
-    Chart chart{"tessaryn-host demo: " + BarRange(bars),
-                "synthetic daily bars, a random walk (generated, not market data)",
-                bars.Labels(),
-                bars.times,
-                {{}}};
+    Chart chart;
+    chart.title = "tessaryn-host demo: " + BarRange(bars);
+    chart.subtitle = "synthetic daily bars, a random walk (generated, not market data)";
+    chart.barCount = static_cast<size_t>(bars.barCount);
+    chart.barTimes = bars.times;
+    chart.panels.emplace_back();
     std::vector<ChartSeries>& prices = chart.panels[0].series;
     prices.push_back(LineFromBars("Close", bars.Close()->values));
     if (const NumericColumn* average = Named(evaluated, kMovingAverage)) {

@@ -1,7 +1,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "chart/HtmlWriter.h"
 #include "chart/ResultChart.h"
@@ -33,6 +32,8 @@ struct RunOptions {
     std::string closeName;
     MissingPolicy missing = MissingPolicy::Error;
     std::vector<std::string> expressions;
+    // --panel RESULT=WHERE, as written.
+    std::vector<std::string> panels;
 };
 
 // The names that the expressions read as columns (an earlier result's name among them).
@@ -91,12 +92,14 @@ int Run(const RunOptions& options) {
     const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
     const std::unique_ptr<PendingFile> html = Output(options.htmlPath, options);
     const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
-    const std::optional<ChartingLibrary> library =
-        html == nullptr ? std::nullopt : std::optional(ReadChartingLibrary());
     std::vector<Expression> expressions;
+    std::vector<std::string> resultNames;
     for (const std::string& text : options.expressions) {
         expressions.push_back(ParseExpression(text));
+        const Expression& parsed = expressions.back();
+        resultNames.push_back(parsed.resultName.empty() ? parsed.text : parsed.resultName);
     }
+    const std::vector<PanelPlace> places = PanelPlaces(options.panels, resultNames);
     const standin::Plugin plugin(options.pluginPath);
     RequireWellFormed(plugin);
     CsvSource source = options.data;
@@ -140,12 +143,12 @@ int Run(const RunOptions& options) {
         }
     }
     if (svg != nullptr || html != nullptr) {
-        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays);
+        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays, places);
         if (svg != nullptr) {
             svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
         }
         if (html != nullptr) {
-            html->Commit([&](std::ostream& out) { WriteHtml(out, chart, *library); });
+            html->Commit([&](std::ostream& out) { WriteHtml(out, chart); });
         }
     }
     if (numbersFile != nullptr) {
@@ -206,6 +209,13 @@ Command AddRunCommand(CLI::App& tool) {
     command->add_option("--svg", options->svgPath, "also draw the prices and the array results");
     command->add_option("--html", options->htmlPath,
                         "also write them as an interactive page: zoom, pan and crosshair");
+    // One value each time it is given, so that it never takes the expressions that follow.
+    command
+        ->add_option("--panel", options->panels,
+                     "put a result (its name, text or number from 1) on the price panel, in a "
+                     "new lower one, or with another result: RESULT=price, RESULT=new, "
+                     "RESULT=OTHER; may be given again")
+        ->allow_extra_args(false);
     command->add_option("--numbers", options->numbersPath,
                         "write the number results to this file, not standard error");
     command->add_option("--close", options->closeName,

@@ -1,0 +1,516 @@
+// The interactive chart page: one graph of the charting library per panel, fed at load and
+// after every zoom or pan with the per-pixel-column first, lowest, highest and last point of
+// each line over the visible bars, so the library is never handed more than four points a
+// column and a million bars draw as fast as a thousand. Axis numbers and time marks follow the
+// rules of the SVG writer (AxisNumbers.cpp, TimeAxis.cpp); the page test compares the two.
+(function () {
+  "use strict";
+  var data = JSON.parse(document.getElementById("chart-data").textContent);
+  var bars = data.bars;
+
+  // ---- The bars, decoded from base64 little-endian arrays ----
+  var littleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+  function decode(text, Type) {
+    var chars = atob(text);
+    var bytes = new Uint8Array(chars.length);
+    for (var i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+    if (littleEndian) return new Type(bytes.buffer);
+    var view = new DataView(bytes.buffer);
+    var size = Type.BYTES_PER_ELEMENT;
+    var out = new Type(bytes.length / size);
+    for (var k = 0; k < out.length; ++k) {
+      out[k] = size === 8 ? view.getFloat64(k * 8, true)
+             : Type === Float32Array ? view.getFloat32(k * 4, true) : view.getInt32(k * 4, true);
+    }
+    return out;
+  }
+  // Seconds since 1970 UTC per bar, or null when the bars have no times.
+  var times = null;
+  if (data.times) {
+    times = new Float64Array(bars);
+    if (data.times.seconds) {
+      times = decode(data.times.seconds, Float64Array);
+    } else {
+      var deltas = data.times.deltas ? decode(data.times.deltas, Int32Array) : null;
+      var t = data.times.start;
+      for (var b = 0; b < bars; ++b) {
+        times[b] = t;
+        t += deltas ? deltas[b] : data.times.step;
+      }
+    }
+  }
+
+  // ---- Numbers: axis labels as the SVG writes them, values in their shortest exact form ----
+  var PREFIXES = ["q", "r", "y", "z", "a", "f", "p", "n", "u", "m", "",
+                  "k", "M", "G", "T", "P", "E", "Z", "Y", "R", "Q"];
+  var UNIT_PREFIX = 10;
+  function grouped(text) {
+    var sign = text.charAt(0) === "-" ? "-" : "";
+    var digits = sign ? text.slice(1) : text;
+    var point = digits.search(/[.e]/);
+    var whole = point < 0 ? digits : digits.slice(0, point);
+    var rest = point < 0 ? "" : digits.slice(point);
+    if (/e/.test(digits)) return text;
+    return sign + whole.replace(/\B(?=(\d{3})+$)/g, ",") + rest;
+  }
+  function decimals(step) {
+    return Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
+  }
+  function fixedGrouped(value, places) {
+    var text = value.toFixed(places);
+    if (/^-?[0.]*$/.test(text)) text = text.replace("-", "");
+    return grouped(text);
+  }
+  function roundTicks(low, high, wanted) {
+    var rough = (high - low) / wanted;
+    var magnitude = Math.pow(10, Math.floor(Math.log10(rough)));
+    var step = 10 * magnitude;
+    var factors = [1, 2, 5];
+    for (var f = 0; f < factors.length; ++f) {
+      if (factors[f] * magnitude >= rough) { step = factors[f] * magnitude; break; }
+    }
+    var values = [];
+    var slack = 1e-9;
+    for (var k = Math.ceil(low / step - slack); k <= high / step + slack; ++k) {
+      values.push(Math.abs(k) < 0.5 ? 0 : k * step);
+    }
+    return {step: step, values: values};
+  }
+  function axisLabels(ticks, step) {
+    var largest = 0;
+    ticks.forEach(function (tick) { largest = Math.max(largest, Math.abs(tick)); });
+    var prefix = UNIT_PREFIX;
+    if (largest >= 1e6 || step < 1e-6) {
+      var reference = largest > 0 ? largest : step;
+      prefix += Math.floor(Math.log10(reference) / 3);
+      prefix = Math.min(Math.max(prefix, 0), PREFIXES.length - 1);
+    }
+    var scale = Math.pow(1000, prefix - UNIT_PREFIX);
+    return ticks.map(function (tick) {
+      return tick === 0 ? "0" : fixedGrouped(tick / scale, decimals(step / scale)) + PREFIXES[prefix];
+    });
+  }
+  // The fewest significant digits that read back as the same single.
+  function valueText(value) {
+    if (value !== value) return "nan";
+    if (!isFinite(value)) return value > 0 ? "inf" : "-inf";
+    for (var digits = 1; digits < 9; ++digits) {
+      var text = value.toPrecision(digits);
+      if (Math.fround(Number(text)) === value) return grouped(String(Number(text)));
+    }
+    return grouped(String(Number(value.toPrecision(9))));
+  }
+
+  // ---- Times: the UTC calendar and clock, which is the clock the bars' labels show ----
+  var MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
+  // Year, month (1-12) and day of a count of days since 1970-01-01, in the proleptic
+  // Gregorian calendar.
+  function civilFromDays(days) {
+    var z = days + 719468;
+    var era = Math.floor(z / 146097);
+    var doe = z - era * 146097;
+    var yoe = Math.floor((doe - Math.floor(doe / 1460) + Math.floor(doe / 36524) -
+                          Math.floor(doe / 146096)) / 365);
+    var doy = doe - (365 * yoe + Math.floor(yoe / 4) - Math.floor(yoe / 100));
+    var mp = Math.floor((5 * doy + 2) / 153);
+    var month = mp < 10 ? mp + 3 : mp - 9;
+    return {year: yoe + era * 400 + (month <= 2 ? 1 : 0), month: month,
+            day: doy - Math.floor((153 * mp + 2) / 5) + 1};
+  }
+  function civil(time) {
+    var days = Math.floor(time / 86400);
+    var c = civilFromDays(days);
+    c.second = time - days * 86400;
+    return c;
+  }
+  function two(n) { return (n < 10 ? "0" : "") + n; }
+  function yearText(year) {
+    var digits = String(Math.abs(year));
+    while (digits.length < 4) digits = "0" + digits;
+    return (year < 0 ? "-" : "") + digits;
+  }
+  // A bar's label as the CSV output writes it.
+  function barLabel(bar) {
+    if (!times) return "Bar " + bar;
+    var c = civil(times[bar]);
+    var text = yearText(c.year) + "-" + two(c.month) + "-" + two(c.day);
+    if (data.timesOfDay) {
+      text += " " + two(Math.floor(c.second / 3600)) + ":" + two(Math.floor(c.second / 60) % 60) +
+              ":" + two(c.second % 60);
+    }
+    return text + data.mark;
+  }
+
+  // The time axis: the finest period with one mark per 100 pixels or fewer.
+  var CLOCK_STEPS = [1, 5, 15, 30, 60, 300, 900, 1800, 3600, 10800, 21600, 43200, 86400];
+  var MARK_SPACING = 100;
+  var CHAR_WIDTH = 7;
+  var LABEL_GAP = 12;
+  var monthNumbers = null;
+  function monthNumber(bar) {
+    if (!monthNumbers) {
+      monthNumbers = new Float64Array(bars);
+      for (var b = 0; b < bars; ++b) {
+        var c = civilFromDays(Math.floor(times[b] / 86400));
+        monthNumbers[b] = c.year * 12 + c.month - 1;
+      }
+    }
+    return monthNumbers[bar];
+  }
+  function key(period, bar) {
+    if (period.seconds) return Math.floor(times[bar] / period.seconds);
+    if (period.months) return Math.floor(monthNumber(bar) / period.months);
+    return Math.floor(Math.floor(monthNumber(bar) / 12) / period.years);
+  }
+  function rank(before, at) {
+    var a = civil(times[before]), b = civil(times[at]);
+    if (a.year !== b.year) return 3;
+    if (a.month !== b.month) return 2;
+    return a.day !== b.day ? 1 : 0;
+  }
+  // The bars from first to last that begin a new period, or null when more than `most` do.
+  function boundaries(period, first, last, most) {
+    var marks = [];
+    var before = key(period, first);
+    for (var bar = first + 1; bar <= last; ++bar) {
+      var now = key(period, bar);
+      if (now !== before) {
+        if (marks.length === most) return null;
+        marks.push(bar);
+      }
+      before = now;
+    }
+    return marks;
+  }
+  function choosePeriod(first, last, most) {
+    var marks;
+    for (var s = 0; s < CLOCK_STEPS.length; ++s) {
+      marks = boundaries({seconds: CLOCK_STEPS[s]}, first, last, most);
+      if (marks) return {marks: marks, seconds: CLOCK_STEPS[s] < 60};
+    }
+    var months = [1, 3];
+    for (var m = 0; m < months.length; ++m) {
+      marks = boundaries({months: months[m]}, first, last, most);
+      if (marks) return {marks: marks, seconds: false};
+    }
+    for (var years = 1; ; years *= 10) {
+      var factors = [1, 2, 5];
+      for (var f = 0; f < factors.length; ++f) {
+        marks = boundaries({years: years * factors[f]}, first, last, most);
+        if (marks) return {marks: marks, seconds: false};
+      }
+    }
+  }
+  function timeLabel(bar, r, seconds) {
+    var c = civil(times[bar]);
+    if (r === 3) return String(c.year);
+    if (r === 2) return MONTHS[c.month - 1];
+    if (r === 1) return MONTHS[c.month - 1] + " " + c.day;
+    var clock = two(Math.floor(c.second / 3600)) + ":" + two(Math.floor(c.second / 60) % 60);
+    return (seconds ? clock + ":" + two(c.second % 60) : clock) + data.mark;
+  }
+  function barNumberTicks(low, high, most) {
+    var first = Math.max(0, Math.ceil(low)), last = Math.min(bars - 1, Math.floor(high));
+    var round = roundTicks(first, Math.max(last, first + 1), most);
+    if (round.step < 1) {
+      round = {step: 1, values: []};
+      for (var b = first; b <= last; ++b) round.values.push(b);
+    }
+    var labels = axisLabels(round.values, round.step);
+    return round.values.map(function (v, k) { return {v: v, label: labels[k]}; });
+  }
+  function timeTicks(low, high, pixels) {
+    var most = Math.max(1, Math.floor(pixels / MARK_SPACING));
+    var first = Math.max(0, Math.ceil(low)), last = Math.min(bars - 1, Math.floor(high));
+    if (!times) return barNumberTicks(low, high, most);
+    if (last < first) return [];
+    var chosen = last > first ? choosePeriod(first, last, most) : {marks: []};
+    // Within one period the first bar is named by its day, or by its clock.
+    if (chosen.marks.length === 0) {
+      return [{v: first, label: timeLabel(first, data.timesOfDay ? 0 : 1, true)}];
+    }
+    var pixelsPerBar = pixels / Math.max(high - low, 1e-9);
+    var ticks = [];
+    var ranks = [];
+    chosen.marks.forEach(function (bar) {
+      var r = rank(bar - 1, bar);
+      var label = timeLabel(bar, r, chosen.seconds);
+      function crowds() {
+        if (ticks.length === 0) return false;
+        var previous = ticks[ticks.length - 1];
+        return (bar - previous.v) * pixelsPerBar <
+               (previous.label.length + label.length) * CHAR_WIDTH / 2 + LABEL_GAP;
+      }
+      while (crowds() && r > ranks[ranks.length - 1]) { ticks.pop(); ranks.pop(); }
+      if (!crowds()) { ticks.push({v: bar, label: label}); ranks.push(r); }
+    });
+    return ticks;
+  }
+
+  // ---- The series, and their reduction to the visible pixel columns ----
+  var VALUE_TICKS = 6;
+  var panels = data.panels.map(function (panel) {
+    return panel.map(function (series) {
+      var values = series.values ? decode(series.values, Float32Array) : null;
+      var low = Infinity, high = -Infinity;
+      if (values) {
+        for (var i = 0; i < values.length; ++i) {
+          if (values[i] < low) low = values[i];
+          if (values[i] > high) high = values[i];
+        }
+      } else {
+        series.points.forEach(function (p) { low = Math.min(low, p[1]); high = Math.max(high, p[1]); });
+      }
+      return {name: series.name, colour: series.colour, dashes: series.dashes,
+              markers: series.markers, values: values, points: series.points || [],
+              hasValues: low <= high};
+    });
+  });
+  // Per series: the bars kept in the window [low, high] over `columns` columns, each column's
+  // first, lowest, highest and last in order, and a NaN after a kept bar that a gap follows.
+  function reduce(series, low, high, columns, rows) {
+    var first = Math.max(0, Math.floor(low)), last = Math.min(bars - 1, Math.ceil(high));
+    var values = series.values;
+    var span = high > low ? high - low : 1;
+    var column = -1, f = -1, lo = -1, hi = -1, l = -1, gap = false;
+    function flush() {
+      if (f < 0) return;
+      var kept = [f, lo, hi, l].sort(function (a, b) { return a - b; });
+      for (var k = 0; k < 4; ++k) {
+        if (k === 0 || kept[k] !== kept[k - 1]) rows.push(kept[k], values[kept[k]]);
+      }
+      f = -1;
+    }
+    for (var bar = first; bar <= last; ++bar) {
+      var y = values[bar];
+      if (y !== y) {
+        if (f >= 0 || rows.length) gap = true;
+        continue;
+      }
+      var c = Math.min(columns - 1, Math.max(0, Math.floor((bar - low) / span * columns)));
+      if (gap) {
+        flush();
+        if (rows.length) rows.push(rows[rows.length - 2] + 0.5, NaN);
+        gap = false;
+      }
+      if (c !== column || f < 0) {
+        flush();
+        column = c; f = lo = hi = l = bar;
+      } else {
+        if (y < values[lo]) lo = bar;
+        else if (y > values[hi]) hi = bar;
+        l = bar;
+      }
+    }
+    flush();
+  }
+  // The library's rows for one panel: bar, then one value per series (null where the series
+  // keeps no point, NaN where its line breaks), and the range its y axis spans.
+  function panelRows(panel, low, high, columns) {
+    var kept = panel.map(function (series) {
+      var rows = [];
+      if (series.values) {
+        reduce(series, low, high, columns, rows);
+      } else {
+        series.points.forEach(function (p) { if (p[0] >= low && p[0] <= high) rows.push(p[0], p[1]); });
+      }
+      return rows;
+    });
+    var at = panel.map(function () { return 0; });
+    var out = [];
+    var yLow = Infinity, yHigh = -Infinity;
+    function emptyRow(x) {
+      var row = [x];
+      for (var s = 0; s < panel.length; ++s) row.push(null);
+      return row;
+    }
+    // Rows at the first and last bar keep the whole span open to panning.
+    out.push(emptyRow(0));
+    for (;;) {
+      var x = Infinity;
+      for (var s = 0; s < panel.length; ++s) {
+        if (at[s] < kept[s].length) x = Math.min(x, kept[s][at[s]]);
+      }
+      if (x === Infinity) break;
+      var row = [x];
+      for (var k = 0; k < panel.length; ++k) {
+        if (at[k] < kept[k].length && kept[k][at[k]] === x) {
+          var y = kept[k][at[k] + 1];
+          row.push(y);
+          if (y < yLow) yLow = y;
+          if (y > yHigh) yHigh = y;
+          at[k] += 2;
+        } else {
+          row.push(null);
+        }
+      }
+      if (x === out[out.length - 1][0]) out[out.length - 1] = row; else out.push(row);
+    }
+    if (bars > 1 && out[out.length - 1][0] !== bars - 1) out.push(emptyRow(bars - 1));
+    if (yLow > yHigh) return {rows: out, range: [0, 1]};
+    var pad = yHigh > yLow ? (yHigh - yLow) * 0.05 : Math.max(Math.abs(yLow) * 0.05, 1);
+    return {rows: out, range: [yLow - pad, yHigh + pad]};
+  }
+
+  // ---- The page ----
+  var container = document.getElementById("panels");
+  function fitTitle() {
+    var heading = document.querySelector("h1");
+    var full = heading.getAttribute("title");
+    heading.textContent = full;
+    var characters = Array.from(full);
+    for (var keep = characters.length - 1; heading.scrollWidth > heading.clientWidth && keep > 8; --keep) {
+      var head = Math.floor((keep - 1) / 2);
+      heading.textContent = characters.slice(0, head).join("") + "\u2026" +
+                            characters.slice(characters.length - (keep - 1 - head)).join("");
+    }
+  }
+  fitTitle();
+  window.addEventListener("resize", fitTitle);
+  if (bars === 0) {
+    var empty = document.createElement("p");
+    empty.className = "empty";
+    empty.textContent = "The file has no bars: there is nothing to draw.";
+    container.append(empty);
+    document.body.dataset.firstDrawMs = String(performance.now());
+    return;
+  }
+
+  var graphs = [];
+  var legends = [];
+  function swatch(series) {
+    var key = document.createElement("span");
+    key.className = "key";
+    key.style.borderTopColor = series.colour;
+    key.style.borderTopStyle = series.dashes.length ? "dashed" : "solid";
+    return key;
+  }
+  function showLegends(bar) {
+    legends.forEach(function (legend, k) {
+      legend.when.textContent = bar === null ? "" : barLabel(bar);
+      panels[k].forEach(function (series, s) {
+        var text = "";
+        if (bar !== null && series.values) text = ": " + valueText(series.values[bar]);
+        legend.values[s].textContent = series.hasValues ? text : " (no values)";
+      });
+    });
+  }
+  // The window of bars shown. The library marks no tick at its right edge, so a window that
+  // ends at the last bar ends just after it, and the last bar can have its mark.
+  function shown(low, high) {
+    return bars === 1 ? [-1, 1] : [low, high >= bars - 1 ? bars - 1 + 1e-9 * bars : high];
+  }
+  var window_ = shown(0, bars - 1);
+  function columnsOf(graph, plot) {
+    return Math.max(1, Math.floor(graph ? graph.getArea().w : plot.clientWidth - 100));
+  }
+  // Every graph shows the same bars; each is handed its reduction of them.
+  function refresh(low, high) {
+    var began = performance.now();
+    window_ = shown(low, high);
+    graphs.forEach(function (graph, k) {
+      var reduced = panelRows(panels[k], window_[0], window_[1], columnsOf(graph, null));
+      graph.updateOptions({file: reduced.rows, dateWindow: window_, valueRange: reduced.range});
+    });
+    document.body.dataset.lastRedrawMs = String(performance.now() - began);
+  }
+  // A pan moves one graph; where it ends, every graph is handed the bars it now shows.
+  var interaction = Object.assign({}, Dygraph.defaultInteractionModel, {
+    mousedown: function (event, graph, context) {
+      Dygraph.defaultInteractionModel.mousedown(event, graph, context);
+      if (context.isPanning) {
+        document.addEventListener("mouseup", function () {
+          var range = graph.xAxisRange();
+          refresh(range[0], range[1]);
+        }, {once: true});
+      }
+    }
+  });
+  var highlighting = false;
+  panels.forEach(function (panel, k) {
+    var legend = document.createElement("div");
+    legend.className = "legend";
+    var when = document.createElement("span");
+    when.className = "when";
+    legend.append(when);
+    var values = panel.map(function (series) {
+      var entry = document.createElement("span");
+      entry.className = "entry";
+      var name = document.createElement("span");
+      name.textContent = series.name;
+      var value = document.createElement("span");
+      entry.append(swatch(series), name, value);
+      legend.append(entry);
+      return value;
+    });
+    legends.push({when: when, values: values});
+    var plot = document.createElement("div");
+    plot.className = k === 0 ? "plot price" : "plot lower";
+    container.append(legend, plot);
+    var last = k === panels.length - 1;
+    var reduced = panelRows(panel, window_[0], window_[1], columnsOf(null, plot));
+    var options = {};
+    var labels = ["bar"];
+    panel.forEach(function (series, s) {
+      // The library keys its options by label: plain labels of its own, whatever the names.
+      labels.push("s" + s);
+      options["s" + s] = series.markers
+          ? {strokeWidth: 0, drawPoints: true, pointSize: 4}
+          : {strokeWidth: 1.5, strokePattern: series.dashes.length ? series.dashes : null,
+             drawPoints: bars === 1, pointSize: 3};
+    });
+    var graph = new Dygraph(plot, reduced.rows, {
+      labels: labels,
+      colors: panel.map(function (series) { return series.colour; }),
+      series: options,
+      connectSeparatedPoints: true,
+      drawGapEdgePoints: true,
+      legend: "never",
+      valueRange: reduced.range,
+      dateWindow: window_,
+      axisLabelFontSize: 12,
+      xRangePad: 0,
+      interactionModel: interaction,
+      axes: {
+        x: {ticker: function (low, high, pixels) { return timeTicks(low, high, pixels); },
+            drawAxis: last, axisLabelWidth: 90},
+        y: {ticker: function (low, high) {
+              var round = roundTicks(low, high, VALUE_TICKS);
+              var texts = axisLabels(round.values, round.step);
+              return round.values.map(function (v, i) { return {v: v, label: texts[i]}; });
+            },
+            axisLabelWidth: 80}
+      },
+      zoomCallback: function (low, high) {
+        refresh(low, high);
+      },
+      highlightCallback: function (event, x) {
+        var bar = Math.min(bars - 1, Math.max(0, Math.round(x)));
+        showLegends(bar);
+        if (highlighting) return;
+        highlighting = true;
+        graphs.forEach(function (other) {
+          if (other === graph) return;
+          var rows = other.numRows();
+          var lowRow = 0, highRow = rows - 1;
+          while (lowRow < highRow) {
+            var mid = (lowRow + highRow) >> 1;
+            if (other.getValue(mid, 0) < x) lowRow = mid + 1; else highRow = mid;
+          }
+          other.setSelection(lowRow);
+        });
+        highlighting = false;
+      },
+      unhighlightCallback: function () {
+        showLegends(null);
+        graphs.forEach(function (other) { if (other !== graph) other.clearSelection(); });
+      },
+      plugins: [new Dygraph.Plugins.Crosshair({direction: "vertical"})]
+    });
+    graphs.push(graph);
+  });
+  showLegends(null);
+  // Milliseconds from the start of navigation, read by the page benchmark.
+  document.body.dataset.firstDrawMs = String(performance.now());
+})();
