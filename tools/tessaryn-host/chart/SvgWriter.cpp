@@ -232,8 +232,10 @@ class SvgChart {
         for (const TimeTick& tick : ticks_) {
             const double x = X(static_cast<double>(tick.bar));
             // A label at either end stays within the picture.
-            const char* anchor =
-                x < kLeft + 30 ? "start" : (x > kWidth - kRight - 30 ? "end" : "middle");
+            const LabelExtent::Anchor at = TimeLabelExtent(x - kLeft, kPlotWidth, 0).anchor;
+            const char* anchor = at == LabelExtent::Anchor::Start
+                                     ? "start"
+                                     : (at == LabelExtent::Anchor::End ? "end" : "middle");
             out_ << "<line x1=\"" << Fixed(x) << "\" y1=\"" << bottom << "\" x2=\"" << Fixed(x)
                  << "\" y2=\"" << bottom + 5 << "\" stroke=\"#999999\"/>\n"
                  << "<text x=\"" << Fixed(x) << "\" y=\"" << bottom + 18 << "\" text-anchor=\""

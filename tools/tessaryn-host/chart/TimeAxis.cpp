@@ -21,6 +21,8 @@ constexpr double kMarkSpacing = 100;
 // The width of a character of the axis' labels and the least room between two labels.
 constexpr double kCharWidth = 6.5;
 constexpr double kLabelGap = 12;
+// A label nearer than this to either end of the axis is aligned with that end.
+constexpr double kEndRoom = 30;
 
 // A bar's time as the UTC calendar and clock.
 struct Civil {
@@ -157,6 +159,16 @@ std::vector<TimeTick> BarNumberTicks(size_t barCount, size_t most) {
 
 }  // namespace
 
+LabelExtent TimeLabelExtent(double x, double width, double labelWidth) {
+    if (x < kEndRoom) {
+        return {x, x + labelWidth, LabelExtent::Anchor::Start};
+    }
+    if (x > width - kEndRoom) {
+        return {x - labelWidth, x, LabelExtent::Anchor::End};
+    }
+    return {x - labelWidth / 2, x + labelWidth / 2, LabelExtent::Anchor::Middle};
+}
+
 std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCount, double width,
                                 bool timesOfDay, const std::string& mark) {
     const size_t most = std::max<size_t>(1, static_cast<size_t>(width / kMarkSpacing));
@@ -178,23 +190,24 @@ std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCou
     const double pixelsPerBar = width / static_cast<double>(barCount - 1);
     std::vector<TimeTick> ticks;
     std::vector<int> ranks;
-    const auto halfWidth = [](const std::string& label) {
-        return static_cast<double>(CharacterCount(label)) * kCharWidth / 2;
-    };
+    std::vector<LabelExtent> extents;
     for (const Mark& m : marks) {
         std::string label = Label(civil[m.bar], m.rank, seconds, mark);
+        const LabelExtent at = TimeLabelExtent(static_cast<double>(m.bar) * pixelsPerBar, width,
+                                               static_cast<double>(CharacterCount(label)) *
+                                                   kCharWidth);
         const auto crowds = [&] {
-            return !ticks.empty() &&
-                   static_cast<double>(m.bar - ticks.back().bar) * pixelsPerBar <
-                       halfWidth(ticks.back().label) + halfWidth(label) + kLabelGap;
+            return !ticks.empty() && extents.back().right + kLabelGap > at.left;
         };
         while (crowds() && m.rank > ranks.back()) {
             ticks.pop_back();
             ranks.pop_back();
+            extents.pop_back();
         }
         if (!crowds()) {
             ticks.push_back({m.bar, std::move(label)});
             ranks.push_back(m.rank);
+            extents.push_back(at);
         }
     }
     return ticks;

@@ -147,6 +147,7 @@
   var MARK_SPACING = 100;
   var CHAR_WIDTH = 7;
   var LABEL_GAP = 12;
+  var X_LABEL_BOX = 90;
   var monthNumbers = null;
   function monthNumber(bar) {
     if (!monthNumbers) {
@@ -231,19 +232,25 @@
       return [{v: first, label: timeLabel(first, data.timesOfDay ? 0 : 1, true)}];
     }
     var pixelsPerBar = pixels / Math.max(high - low, 1e-9);
+    // The library centres each label in a box of its own width, which it keeps within the
+    // graph: a label near the right end stands further left than its mark.
+    function extent(bar, label) {
+      var centre = Math.min((bar - low) * pixelsPerBar, pixels - X_LABEL_BOX / 2);
+      var half = label.length * CHAR_WIDTH / 2;
+      return [centre - half, centre + half];
+    }
     var ticks = [];
     var ranks = [];
+    var extents = [];
     chosen.marks.forEach(function (bar) {
       var r = rank(bar - 1, bar);
       var label = timeLabel(bar, r, chosen.seconds);
+      var at = extent(bar, label);
       function crowds() {
-        if (ticks.length === 0) return false;
-        var previous = ticks[ticks.length - 1];
-        return (bar - previous.v) * pixelsPerBar <
-               (previous.label.length + label.length) * CHAR_WIDTH / 2 + LABEL_GAP;
+        return ticks.length > 0 && extents[extents.length - 1][1] + LABEL_GAP > at[0];
       }
-      while (crowds() && r > ranks[ranks.length - 1]) { ticks.pop(); ranks.pop(); }
-      if (!crowds()) { ticks.push({v: bar, label: label}); ranks.push(r); }
+      while (crowds() && r > ranks[ranks.length - 1]) { ticks.pop(); ranks.pop(); extents.pop(); }
+      if (!crowds()) { ticks.push({v: bar, label: label}); ranks.push(r); extents.push(at); }
     });
     return ticks;
   }
@@ -252,7 +259,7 @@
   var VALUE_TICKS = 6;
   var panels = data.panels.map(function (panel) {
     return panel.map(function (series) {
-      var values = series.values ? decode(series.values, Float32Array) : null;
+      var values = series.markers ? null : decode(series.values, Float32Array);
       var low = Infinity, high = -Infinity;
       if (values) {
         for (var i = 0; i < values.length; ++i) {
@@ -474,7 +481,7 @@
       interactionModel: interaction,
       axes: {
         x: {ticker: function (low, high, pixels) { return timeTicks(low, high, pixels); },
-            drawAxis: last, axisLabelWidth: 90},
+            drawAxis: last, axisLabelWidth: X_LABEL_BOX},
         y: {ticker: function (low, high) {
               var round = roundTicks(low, high, VALUE_TICKS);
               var texts = axisLabels(round.values, round.step);

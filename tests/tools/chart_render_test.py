@@ -1,0 +1,242 @@
+"""The charts as a reader sees them: tessaryn-host run writes an SVG and a page for price files
+made here, and each is read in a real renderer. The SVG: which panel holds each series, and the
+texts of its ticks. The page, in headless Chromium at 800, 1200 and 1600 pixels: its panels,
+axis labels as the SVG writes them, no label box over another or over a legend or the footer,
+one zoom, the crosshair legend, and not one console message.
+
+chart_render_test.py TOOL WORKDIR CHROMIUM"""
+
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from datetime import datetime, timedelta, timezone
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from headless_page import Browser  # noqa: E402
+
+TOOL, WORKDIR, CHROMIUM = sys.argv[1:4]
+SVG = "{http://www.w3.org/2000/svg}"
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+def write_csv(name, header, rows):
+    path = os.path.join(WORKDIR, name)
+    with open(path, "w") as out:
+        out.write(header + "\n")
+        for row in rows:
+            out.write(",".join(str(cell) for cell in row) + "\n")
+    return path
+
+
+def run(data, expressions, *options):
+    """Runs the tool, returning the SVG's and the page's paths."""
+    stem = os.path.splitext(os.path.basename(data))[0]
+    svg = os.path.join(WORKDIR, stem + ".svg")
+    page = os.path.join(WORKDIR, stem + ".html")
+    command = [TOOL, "run", "--data", data, "--svg", svg, "--html", page] + list(options)
+    done = subprocess.run(command + expressions, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        raise SystemExit(" ".join(command + expressions) + " failed:\n" + done.stderr)
+    return svg, page
+
+
+def svg_chart(path):
+    """The SVG's series by panel, its value labels by panel and its time labels."""
+    root = ElementTree.parse(path).getroot()
+    series = {}
+    for group in root.iter(SVG + "g"):
+        panel = int(re.search(r"panel(\d+)", group.get("clip-path")).group(1))
+        for line in group.iter(SVG + "path"):
+            series[line.find(SVG + "title").text] = panel
+    values, times, panel = {}, [], -1
+    for text in root.iter(SVG + "text"):
+        if text.get("text-anchor") == "end" and text.get("x") == "74":
+            # Each panel's labels run upwards; the next panel's start lower down.
+            if not values or float(text.get("y")) > values[panel][-1][0]:
+                panel += 1
+                values[panel] = []
+            values[panel].append((float(text.get("y")), text.text))
+        elif text.get("text-anchor") in ("middle", "start", "end"):
+            times.append(text.text)
+    return series, {k: sorted(v[1] for v in labels) for k, labels in values.items()}, times
+
+
+PAGE_STATE = """(() => {
+  const box = e => { const r = e.getBoundingClientRect();
+                     return [r.left, r.top, r.right, r.bottom]; };
+  const textBox = e => { const range = document.createRange();
+                         range.selectNodeContents(e); return box(range); };
+  const plots = Array.from(document.querySelectorAll('.plot'));
+  return {
+    plots: plots.length,
+    series: Array.from(document.querySelectorAll('.legend')).map(
+        l => Array.from(l.querySelectorAll('.entry')).map(e => e.textContent)),
+    values: plots.map(p => Array.from(p.querySelectorAll('.dygraph-axis-label-y'))
+                               .map(e => e.textContent).sort()),
+    times: Array.from(document.querySelectorAll('.dygraph-axis-label-x')).map(e => e.textContent),
+    labelBoxes: Array.from(document.querySelectorAll('.dygraph-axis-label-x, .dygraph-axis-label-y'))
+                     .map(textBox),
+    otherBoxes: Array.from(document.querySelectorAll('.legend, p.help, h1, p.subtitle')).map(box),
+    legend: Array.from(document.querySelectorAll('.legend')).map(l => l.textContent),
+    price: plots.length ? box(plots[0]) : null,
+    width: document.documentElement.clientWidth,
+    empty: (document.querySelector('p.empty') || {}).textContent || ''
+  };
+})()"""
+
+
+def overlaps(a, b):
+    return a[0] < b[2] - 0.5 and b[0] < a[2] - 0.5 and a[1] < b[3] - 0.5 and b[1] < a[3] - 0.5
+
+
+def check_layout(state, what):
+    boxes = state["labelBoxes"]
+    for i, a in enumerate(boxes):
+        check(a[0] >= 0 and a[2] <= state["width"], what + ": a label leaves the window")
+        for b in boxes[i + 1:] + state["otherBoxes"]:
+            if overlaps(a, b):
+                check(False, what + ": label boxes overlap: %s %s" % (a, b))
+                return
+
+
+def weekdays(start, count):
+    day = start
+    while count:
+        if day.weekday() < 5:
+            yield day
+            count -= 1
+        day += timedelta(days=1)
+
+
+def random_walk(count, start, scale, seed):
+    generator = random.Random(seed)
+    value = start
+    for _ in range(count):
+        value = max(value + generator.gauss(0, scale), start * 0.3)
+        yield round(value, 2)
+
+
+os.makedirs(WORKDIR, exist_ok=True)
+days = list(weekdays(datetime(2000, 1, 3), 5218))
+closes = [round(700 + 2700 * k / len(days) + 150 * math.sin(k / 90), 2) for k in range(len(days))]
+index = write_csv("sp500.csv", "Date,Open,close",
+                  [(d.strftime("%Y-%m-%d"), c, c) for d, c in zip(days, closes)])
+study = ["ExampleMACD()", "ma = ExampleMA(close, 20)", "pct = (ma - close) / close * 100"]
+opening = datetime(2025, 3, 14, 9, 30)
+minutes = write_csv("minutes.csv", "Date,Close",
+                    [((opening + timedelta(minutes=k)).strftime("%Y-%m-%d %H:%M:%S"), c)
+                     for k, c in enumerate(random_walk(390, 1017.5, 0.05, 7))])
+odd = write_csv("odd.csv", "Date,__proto__,hasOwnProperty,Close",
+                [("2025-01-%02d" % (k + 2), k, k + 1, k + 2) for k in range(5)])
+one = write_csv("one.csv", "Date,Close", [("2025-01-02", 5)])
+none = write_csv("none.csv", "Date,Close", [])
+
+with Browser(CHROMIUM) as browser:
+    def load(page, width):
+        browser.messages.clear()
+        browser.open(page, width)
+        state = browser.evaluate(PAGE_STATE)
+        check(not browser.messages, "%s at %d px wrote to the console: %s"
+              % (page, width, browser.messages))
+        return state
+
+    # Twenty years of daily closes with a study: close and average on top, the rest below.
+    svg, page = run(index, study)
+    series, values, times = svg_chart(svg)
+    check(series["close"] == 0 and series["ma"] == 0, "SVG: close and ma share the price panel")
+    check(series["ExampleMACD()"] > 0 and series["pct"] > 0, "SVG: MACD and pct go below")
+    check(all(re.fullmatch(r"20[012]\d", t) for t in times), "SVG: daily bars ticked at years: %s"
+          % times)
+    check("1,000" in values[0] and not any(re.search(r"[km]$", v) for v in values[0]),
+          "SVG: price labels in full: %s" % values[0])
+    for width in (800, 1200, 1600):
+        state = load(page, width)
+        what = "page at %d px" % width
+        check(state["plots"] == len(values), what + ": %d panels, the SVG has %d"
+              % (state["plots"], len(values)))
+        check(state["values"][0] == values[0], what + ": price labels %s, the SVG's %s"
+              % (state["values"][0], values[0]))
+        check(len(state["times"]) >= 3 and all(re.fullmatch(r"20[012]\d", t) for t in state["times"]),
+              what + ": daily bars ticked at years: %s" % state["times"])
+        check_layout(state, what)
+    # One zoom into a quarter of a year: months or days, still in full numbers.
+    state = load(page, 1200)
+    left, top, right, bottom = state["price"]
+    plot_left = left + 85
+    start = plot_left + (right - plot_left) * 0.50
+    browser.drag(start, (top + bottom) / 2, start + (right - plot_left) * 0.0125)
+    zoomed = browser.evaluate(PAGE_STATE)
+    check(zoomed["times"] != state["times"] and
+          not any(re.fullmatch(r"20[012]\d", t) for t in zoomed["times"][1:]),
+          "zoomed page: months or days, not years: %s" % zoomed["times"])
+    check(float(browser.evaluate("document.body.dataset.lastRedrawMs || 'NaN'")) >= 0,
+          "zoomed page: the zoom redrew the panels from the bars")
+    check_layout(zoomed, "zoomed page")
+    browser.hover(start + 20, (top + bottom) / 2)
+    legend = browser.evaluate(PAGE_STATE)["legend"][0]
+    check(re.match(r"20\d\d-\d\d-\d\d", legend) and re.search(r"close: [\d,]+\.?\d*", legend),
+          "crosshair legend names the bar's date and the close: %s" % legend)
+    check(not browser.messages, "zoom and crosshair wrote to the console: %s" % browser.messages)
+
+    # --panel moves a result, named or unnamed, in both charts.
+    svg, page = run(index, study, "--panel", "pct=price", "--panel", "ExampleMACD()=new")
+    series, values, _ = svg_chart(svg)
+    check(series["pct"] == 0 and series["ExampleMACD()"] == 1, "--panel: pct on top, MACD below")
+    state = load(page, 1200)
+    check(state["plots"] == 2 and "pct" in " ".join(state["series"][0]),
+          "--panel: the page's panels follow: %s" % state["series"])
+
+    # One trading day of minute bars: clock ticks, full numbers around a thousand.
+    svg, page = run(minutes, ["m = ExampleMA(Close, 15)"])
+    _, values, times = svg_chart(svg)
+    check(all(re.fullmatch(r"1\d:00", t) for t in times) and len(times) >= 5,
+          "SVG: minute bars ticked at hours: %s" % times)
+    for width in (800, 1200, 1600):
+        state = load(page, width)
+        check(all(re.fullmatch(r"\d\d:\d\d", t) for t in state["times"]) and state["times"],
+              "page at %d px: minute bars ticked at clock times: %s" % (width, state["times"]))
+        check(state["values"][0] == values[0] and any("1,017" in v for v in values[0]),
+              "page at %d px: value labels %s, the SVG's %s" % (width, state["values"][0],
+                                                                values[0]))
+        check_layout(state, "minute page at %d px" % width)
+
+    # Names that are properties of every script object; one bar; no bars.
+    _, page = run(odd, ["constructor = ExampleMA(__proto__, 2)", "hasOwnProperty + 1"])
+    state = load(page, 1200)
+    check(state["series"][0][:1] == ["Close"] and
+          any("hasOwnProperty + 1" in s for panel in state["series"] for s in panel) and
+          any("constructor" in s for panel in state["series"] for s in panel),
+          "odd names reach the legend: %s" % state["series"])
+    _, page = run(one, ["ExampleMA(Close, 2)"])
+    state = load(page, 1200)
+    check(state["plots"] == 1 and "ExampleMA(Close, 2) (no values)" in state["series"][0],
+          "one bar: a panel, the result listed without values: %s" % state["series"])
+    _, page = run(none, ["ExampleMA(Close, 2)"])
+    state = load(page, 1200)
+    check(state["plots"] == 0 and "no bars" in state["empty"],
+          "no bars: the page says so: %s" % state["empty"])
+
+# The page's bars are compact: each bar of each series, and its time, in 6 bytes or fewer.
+count = 100000
+many = write_csv("many.csv", "Date,Close",
+                 [(d.strftime("%Y-%m-%d"), c)
+                  for d, c in zip(weekdays(datetime(1900, 1, 1), count),
+                                  random_walk(count, 100, 1, 3))])
+_, empty_page = run(none, ["ExampleMA(Close, 2)"])
+_, page = run(many, ["ExampleMA(Close, 20)"])
+per_bar = (os.path.getsize(page) - os.path.getsize(empty_page)) / (count * 3)
+check(per_bar <= 6, "the page takes %.2f bytes a bar for each series and the times" % per_bar)
+
+print("%d failed" % len(failures) if failures else "every chart reads as it should")
+sys.exit(1 if failures else 0)
