@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "chart/PageFiles.h"
@@ -98,8 +99,10 @@ std::string MarkerPoints(const ChartSeries& series) {
     return json + "]";
 }
 
-// The bars' times: a start and a step when they are evenly spaced, else the start and the
-// 32-bit steps from each bar to the next, else (steps beyond 68 years) every time as a double.
+// The bars' times: a start and a step when they are evenly spaced. Otherwise the start, the
+// greatest unit that divides every step (a day for daily bars) and each step in those units as
+// the narrowest signed integers that hold them all (8, 16 or 32 bits); when a step needs more,
+// every time as a double.
 std::string JsonTimes(const std::vector<int64_t>& times) {
     if (times.empty()) {
         return "null";
@@ -107,21 +110,29 @@ std::string JsonTimes(const std::vector<int64_t>& times) {
     const std::string start = "{\"start\":" + std::to_string(times[0]);
     const int64_t step = times.size() > 1 ? times[1] - times[0] : 0;
     bool even = true;
-    bool small = true;
+    uint64_t unit = 0;
     for (size_t k = 1; k < times.size(); ++k) {
         const int64_t delta = times[k] - times[k - 1];
         even = even && delta == step;
-        small = small && delta >= INT32_MIN && delta <= INT32_MAX;
+        unit = std::gcd(unit, static_cast<uint64_t>(delta < 0 ? -delta : delta));
     }
     if (even) {
         return start + ",\"step\":" + std::to_string(step) + "}";
     }
+    int64_t largest = 0;
+    for (size_t k = 1; k < times.size(); ++k) {
+        const int64_t units = (times[k] - times[k - 1]) / static_cast<int64_t>(unit);
+        largest = std::max(largest, units < 0 ? -units : units);
+    }
     std::vector<unsigned char> bytes;
-    if (small) {
+    if (largest <= INT32_MAX) {
+        const size_t width = largest <= INT8_MAX ? 1 : (largest <= INT16_MAX ? 2 : 4);
         for (size_t k = 1; k < times.size(); ++k) {
-            AppendLittleEndian(bytes, static_cast<uint64_t>(times[k] - times[k - 1]), 4);
+            const int64_t units = (times[k] - times[k - 1]) / static_cast<int64_t>(unit);
+            AppendLittleEndian(bytes, static_cast<uint64_t>(units), width);
         }
-        return start + ",\"deltas\":\"" + Base64(bytes) + "\"}";
+        return start + ",\"unit\":" + std::to_string(unit) + ",\"width\":" +
+               std::to_string(width) + ",\"deltas\":\"" + Base64(bytes) + "\"}";
     }
     for (int64_t time : times) {
         const double seconds = static_cast<double>(time);

@@ -11,17 +11,21 @@
   // ---- The bars, decoded from base64 little-endian arrays ----
   var littleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
   function decode(text, Type) {
-    var chars = atob(text);
-    var bytes = new Uint8Array(chars.length);
-    for (var i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
-    if (littleEndian) return new Type(bytes.buffer);
+    var bytes;
+    if (Uint8Array.fromBase64) {
+      bytes = Uint8Array.fromBase64(text);
+    } else {
+      var chars = atob(text);
+      bytes = new Uint8Array(chars.length);
+      for (var i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+    }
+    if (littleEndian || Type.BYTES_PER_ELEMENT === 1) return new Type(bytes.buffer);
     var view = new DataView(bytes.buffer);
     var size = Type.BYTES_PER_ELEMENT;
+    var read = {Float64Array: view.getFloat64, Float32Array: view.getFloat32,
+                Int32Array: view.getInt32, Int16Array: view.getInt16}[Type.name];
     var out = new Type(bytes.length / size);
-    for (var k = 0; k < out.length; ++k) {
-      out[k] = size === 8 ? view.getFloat64(k * 8, true)
-             : Type === Float32Array ? view.getFloat32(k * 4, true) : view.getInt32(k * 4, true);
-    }
+    for (var k = 0; k < out.length; ++k) out[k] = read.call(view, k * size, true);
     return out;
   }
   // Seconds since 1970 UTC per bar, or null when the bars have no times.
@@ -31,11 +35,12 @@
     if (data.times.seconds) {
       times = decode(data.times.seconds, Float64Array);
     } else {
-      var deltas = data.times.deltas ? decode(data.times.deltas, Int32Array) : null;
+      var widths = {1: Int8Array, 2: Int16Array, 4: Int32Array};
+      var deltas = data.times.deltas ? decode(data.times.deltas, widths[data.times.width]) : null;
       var t = data.times.start;
       for (var b = 0; b < bars; ++b) {
         times[b] = t;
-        t += deltas ? deltas[b] : data.times.step;
+        t += deltas ? deltas[b] * data.times.unit : data.times.step;
       }
     }
   }
@@ -148,21 +153,26 @@
   var CHAR_WIDTH = 7;
   var LABEL_GAP = 12;
   var X_LABEL_BOX = 90;
-  var monthNumbers = null;
-  function monthNumber(bar) {
-    if (!monthNumbers) {
-      monthNumbers = new Float64Array(bars);
-      for (var b = 0; b < bars; ++b) {
-        var c = civilFromDays(Math.floor(times[b] / 86400));
-        monthNumbers[b] = c.year * 12 + c.month - 1;
-      }
-    }
-    return monthNumbers[bar];
+  // The day number of a date, the inverse of civilFromDays.
+  function daysFromCivil(year, month, day) {
+    var y = month <= 2 ? year - 1 : year;
+    var era = Math.floor(y / 400);
+    var yoe = y - era * 400;
+    var doy = Math.floor((153 * (month > 2 ? month - 3 : month + 9) + 2) / 5) + day - 1;
+    return era * 146097 + yoe * 365 + Math.floor(yoe / 4) - Math.floor(yoe / 100) + doy - 719468;
   }
-  function key(period, bar) {
-    if (period.seconds) return Math.floor(times[bar] / period.seconds);
-    if (period.months) return Math.floor(monthNumber(bar) / period.months);
-    return Math.floor(Math.floor(monthNumber(bar) / 12) / period.years);
+  // The number of the period a time lies in, and the time its period number k starts at.
+  function key(period, time) {
+    if (period.seconds) return Math.floor(time / period.seconds);
+    var c = civil(time);
+    if (period.months) return Math.floor((c.year * 12 + c.month - 1) / period.months);
+    return Math.floor(c.year / period.years);
+  }
+  function periodStart(period, k) {
+    if (period.seconds) return k * period.seconds;
+    var months = period.months ? k * period.months : k * period.years * 12;
+    var year = Math.floor(months / 12);
+    return daysFromCivil(year, months - year * 12 + 1, 1) * 86400;
   }
   function rank(before, at) {
     var a = civil(times[before]), b = civil(times[at]);
@@ -171,18 +181,22 @@
     return a.day !== b.day ? 1 : 0;
   }
   // The bars from first to last that begin a new period, or null when more than `most` do.
+  // The bars run oldest first, so the next is found by halving, not by reading every bar.
   function boundaries(period, first, last, most) {
     var marks = [];
-    var before = key(period, first);
-    for (var bar = first + 1; bar <= last; ++bar) {
-      var now = key(period, bar);
-      if (now !== before) {
-        if (marks.length === most) return null;
-        marks.push(bar);
+    var bar = first;
+    for (var k = key(period, times[first]); ; k = key(period, times[bar])) {
+      var start = periodStart(period, k + 1);
+      var low = bar + 1, high = last + 1;
+      while (low < high) {
+        var mid = (low + high) >> 1;
+        if (times[mid] < start) low = mid + 1; else high = mid;
       }
-      before = now;
+      if (low > last) return marks;
+      if (marks.length === most) return null;
+      marks.push(low);
+      bar = low;
     }
-    return marks;
   }
   function choosePeriod(first, last, most) {
     var marks;
@@ -274,43 +288,48 @@
               hasValues: low <= high};
     });
   });
-  // Per series: the bars kept in the window [low, high] over `columns` columns, each column's
-  // first, lowest, highest and last in order, and a NaN after a kept bar that a gap follows.
+  // Per series, as bar and value pairs: the bars kept in the window [low, high] over `columns`
+  // columns, each column's first, lowest, highest and last in order (ReduceToColumns of the
+  // SVG writer), and a NaN between two kept bars that a gap lies between, to break the line.
   function reduce(series, low, high, columns, rows) {
     var first = Math.max(0, Math.floor(low)), last = Math.min(bars - 1, Math.ceil(high));
     var values = series.values;
     var span = high > low ? high - low : 1;
-    var column = -1, f = -1, lo = -1, hi = -1, l = -1, gap = false;
-    function flush() {
-      if (f < 0) return;
-      var kept = [f, lo, hi, l].sort(function (a, b) { return a - b; });
+    var gaps = 0;
+    var previous = -1, previousGaps = 0;
+    var kept = [0, 0, 0, 0], keptGaps = [0, 0, 0, 0];
+    // Column c holds the bars from low + c * span / columns on, the last also those beyond.
+    for (var c = 0, bar = first; c < columns && bar <= last; ++c) {
+      var end = c === columns - 1 ? last + 1
+                                  : Math.min(last + 1, Math.ceil(low + (c + 1) * span / columns));
+      var f = -1, lo = -1, hi = -1, l = -1, fGaps = 0, loGaps = 0, hiGaps = 0, lGaps = 0;
+      var lowest = Infinity, highest = -Infinity;
+      for (; bar < end; ++bar) {
+        var y = values[bar];
+        if (y !== y) { ++gaps; continue; }
+        if (f < 0) { f = bar; fGaps = gaps; }
+        if (y < lowest) { lowest = y; lo = bar; loGaps = gaps; }
+        if (y > highest) { highest = y; hi = bar; hiGaps = gaps; }
+        l = bar; lGaps = gaps;
+      }
+      if (f < 0) continue;
+      kept[0] = f; kept[1] = lo; kept[2] = hi; kept[3] = l;
+      keptGaps[0] = fGaps; keptGaps[1] = loGaps; keptGaps[2] = hiGaps; keptGaps[3] = lGaps;
+      // The four in bar order: a few swaps.
+      for (var i = 1; i < 4; ++i) {
+        for (var j = i; j > 0 && kept[j] < kept[j - 1]; --j) {
+          var b = kept[j]; kept[j] = kept[j - 1]; kept[j - 1] = b;
+          var g = keptGaps[j]; keptGaps[j] = keptGaps[j - 1]; keptGaps[j - 1] = g;
+        }
+      }
       for (var k = 0; k < 4; ++k) {
-        if (k === 0 || kept[k] !== kept[k - 1]) rows.push(kept[k], values[kept[k]]);
-      }
-      f = -1;
-    }
-    for (var bar = first; bar <= last; ++bar) {
-      var y = values[bar];
-      if (y !== y) {
-        if (f >= 0 || rows.length) gap = true;
-        continue;
-      }
-      var c = Math.min(columns - 1, Math.max(0, Math.floor((bar - low) / span * columns)));
-      if (gap) {
-        flush();
-        if (rows.length) rows.push(rows[rows.length - 2] + 0.5, NaN);
-        gap = false;
-      }
-      if (c !== column || f < 0) {
-        flush();
-        column = c; f = lo = hi = l = bar;
-      } else {
-        if (y < values[lo]) lo = bar;
-        else if (y > values[hi]) hi = bar;
-        l = bar;
+        if (k > 0 && kept[k] === kept[k - 1]) continue;
+        if (previous >= 0 && keptGaps[k] !== previousGaps) rows.push(previous + 0.5, NaN);
+        rows.push(kept[k], values[kept[k]]);
+        previous = kept[k];
+        previousGaps = keptGaps[k];
       }
     }
-    flush();
   }
   // The library's rows for one panel: bar, then one value per series (null where the series
   // keeps no point, NaN where its line breaks), and the range its y axis spans.

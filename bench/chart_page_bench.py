@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Times the --html page of `tessaryn-host run` in headless Chromium, at 1,000 and 1,000,000 bars.
+
+    bench/chart_page_bench.py build/bin/tessaryn-host [--chromium chromium] [--runs 5]
+
+Writes daily closes for each bar count, runs `run --data FILE --html page.html
+"ExampleMA(Close, 50)"` (one close and one average) and prints, each a median of --runs:
+  - the page's size per bar for each series and the bar times (bytes beside the embedded
+    charting library, which a page without bars measures);
+  - the first draw: the page's own performance.now() at the end of its first complete draw,
+    counted from the start of navigation;
+  - the whole open: from starting a browser to the end of the page's first draw in it;
+  - a zoom and a pan: the time the browser takes to handle the mouse release that ends a drag
+    (DevTools protocol), which redraws every panel from a fresh reduction of the visible bars.
+"""
+import argparse
+import datetime
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "tools"))
+from headless_page import Browser  # noqa: E402
+
+
+def write_bars(path, count):
+    """A random walk of closes on weekdays, oldest first, from a fixed seed: the times are not
+    evenly spaced, so the page holds a step for each bar."""
+    rng = random.Random(20250102)
+    day = datetime.date(1000, 1, 1)
+    price = 100.0
+    with open(path, "w") as out:
+        out.write("Date,Close\n")
+        for _ in range(count):
+            price = max(1.0, price + rng.gauss(0, 1))
+            out.write("%s,%.2f\n" % (day.isoformat(), price))
+            day += datetime.timedelta(days=3 if day.weekday() == 4 else 1)
+
+
+def make_page(tool, folder, count):
+    data = os.path.join(folder, "bars-%d.csv" % count)
+    page = os.path.join(folder, "page-%d.html" % count)
+    write_bars(data, count)
+    subprocess.run([tool, "run", "--data", data, "--html", page, "ExampleMA(Close, 50)"],
+                   check=True, stdout=subprocess.DEVNULL)
+    return page
+
+
+def whole_open(chromium, page):
+    """From starting a browser to the end of the page's first draw, in milliseconds."""
+    began = time.monotonic()
+    with Browser(chromium) as browser:
+        browser.open(page, 1200)
+        browser.evaluate("document.body.dataset.firstDrawMs")
+        return (time.monotonic() - began) * 1000
+
+
+def release_time(browser, x1, y, x2, shift):
+    """Drags from x1 to x2 and returns the milliseconds the release took to handle."""
+    modifiers = 8 if shift else 0
+    browser.call("Input.dispatchMouseEvent", session=True, type="mousePressed", x=x1, y=y,
+                 button="left", clickCount=1, modifiers=modifiers)
+    for k in range(1, 4):
+        browser.call("Input.dispatchMouseEvent", session=True, type="mouseMoved",
+                     x=x1 + (x2 - x1) * k / 3, y=y, button="left", buttons=1,
+                     modifiers=modifiers)
+    began = time.monotonic()
+    browser.call("Input.dispatchMouseEvent", session=True, type="mouseReleased", x=x2, y=y,
+                 button="left", clickCount=1, modifiers=modifiers)
+    return (time.monotonic() - began) * 1000
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("tool")
+    parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    tool = os.path.abspath(args.tool)
+    with tempfile.TemporaryDirectory() as folder:
+        empty = make_page(tool, folder, 0)
+        opens = {}
+        for count in (1000, 1000000):
+            page = make_page(tool, folder, count)
+            per_bar = (os.path.getsize(page) - os.path.getsize(empty)) / (count * 3)
+            print("%9d bars: %.1f MB, %.2f bytes a bar for each series and the times"
+                  % (count, os.path.getsize(page) / 1e6, per_bar))
+            with Browser(args.chromium) as browser:
+                draws, zooms, pans = [], [], []
+                for _ in range(args.runs):
+                    browser.open(page, 1200)
+                    draws.append(float(browser.evaluate("document.body.dataset.firstDrawMs")))
+                    box = browser.evaluate("(() => { const r = document.querySelector('.plot')"
+                                           ".getBoundingClientRect(); return [r.left, r.top, "
+                                           "r.right, r.bottom]; })()")
+                    y = (box[1] + box[3]) / 2
+                    left = box[0] + 100
+                    width = box[2] - left
+                    zooms.append(release_time(browser, left + width * 0.4, y,
+                                              left + width * 0.6, False))
+                    pans.append(release_time(browser, left + width * 0.6, y,
+                                             left + width * 0.4, True))
+                if browser.messages:
+                    raise SystemExit("the page wrote to the console: %s" % browser.messages)
+            opens[count] = statistics.median(
+                whole_open(args.chromium, page) for _ in range(args.runs))
+            print("%9d bars: first draw %.0f ms, whole open %.0f ms, zoom %.1f ms, pan %.1f ms"
+                  % (count, statistics.median(draws), opens[count], statistics.median(zooms),
+                     statistics.median(pans)))
+        print("whole open at a million bars: %.2f times that at a thousand"
+              % (opens[1000000] / opens[1000]))
+
+
+if __name__ == "__main__":
+    main()
