@@ -1,5 +1,6 @@
 # The release archives, made by CPack in each build: the Windows build packs
-# Tessaryn-<version>-win64.zip for formula authors (Tessaryn.dll and README.txt), the Linux build
+# Tessaryn-<version>-win64.zip for formula authors (Tessaryn.dll, tessaryn-host.exe with the
+# licence of the charting library its pages carry, and README.txt), the Linux build
 # packs tessaryn-<version>-linux-<processor>.tar.gz with what `cmake --install` installs. The
 # target release_archives of the native build runs both into build/packages. Included after
 # every target and the Windows tree are defined.
@@ -19,8 +20,12 @@ if(WIN32)
     VERBATIM)
   add_custom_target(formula_authors_readme ALL DEPENDS ${readme_txt})
 
-  # The archive holds its own component only, flat: unpacked, the DLL is ready to copy.
+  # The archive holds its own component only, flat: unpacked, the DLL is ready to copy, and the
+  # tool beside it loads it by default.
   install(TARGETS Tessaryn RUNTIME DESTINATION . COMPONENT win64_archive)
+  install(TARGETS tessaryn-host RUNTIME DESTINATION . COMPONENT win64_archive)
+  install(FILES ${TESSARYN_DYGRAPHS_LICENCE} DESTINATION . RENAME dygraphs-licence.txt
+          COMPONENT win64_archive)
   install(FILES ${readme_txt} DESTINATION . COMPONENT win64_archive)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Tessaryn-${PROJECT_VERSION}-win64)

@@ -10,7 +10,8 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 
 set(linuxTop tessaryn-${VERSION}-linux-${PROCESSOR})
-set(expected_Tessaryn-${VERSION}-win64.zip README.txt Tessaryn.dll)
+set(expected_Tessaryn-${VERSION}-win64.zip README.txt Tessaryn.dll dygraphs-licence.txt
+                                           tessaryn-host.exe)
 set(expected_${linuxTop}.tar.gz
   ${linuxTop}/bin/tessaryn-host
   ${linuxTop}/lib/tessaryn/libTessaryn.so
@@ -61,10 +62,12 @@ if(NOT text MATCHES "^Tessaryn ${VERSION} for 64-bit Windows\n")
 endif()
 file(READ ${README} readme)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReadmeSection.cmake)
-tessaryn_readme_section("${readme}" "## Formula functions" section)
-string(FIND "${text}" "${section}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "README.txt lacks the README's \"Formula functions\" section")
-endif()
+foreach(heading "## Formula functions" "### Trying a function with tessaryn-host.exe")
+  tessaryn_readme_section("${readme}" "${heading}" section)
+  string(FIND "${text}" "${section}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.txt lacks the README's \"${heading}\" section")
+  endif()
+endforeach()
 message(STATUS "${archives}: the files a release promises")
 file(REMOVE_RECURSE ${unpacked})
