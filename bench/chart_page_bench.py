@@ -3,8 +3,9 @@
 
     bench/chart_page_bench.py build/bin/tessaryn-host [--chromium chromium] [--runs 5]
 
-Writes daily closes for each bar count, runs `run --data FILE --html page.html
-"ExampleMA(Close, 50)"` (one close and one average) and prints, each a median of --runs:
+Writes daily bars on weekdays for each bar count (so the page holds a time step per bar), runs
+`run --data FILE --html page.html "ExampleMA(Close, 50)"` (one close and one average) and
+prints, each a median of --runs:
   - the page's size per bar for each series and the bar times (bytes beside the embedded
     charting library, which a page without bars measures);
   - the first draw: the page's own performance.now() at the end of its first complete draw,
@@ -14,9 +15,7 @@ Writes daily closes for each bar count, runs `run --data FILE --html page.html
     (DevTools protocol), which redraws every panel from a fresh reduction of the visible bars.
 """
 import argparse
-import datetime
 import os
-import random
 import statistics
 import subprocess
 import sys
@@ -26,26 +25,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "tools"))
 from headless_page import Browser  # noqa: E402
-
-
-def write_bars(path, count):
-    """A random walk of closes on weekdays, oldest first, from a fixed seed: the times are not
-    evenly spaced, so the page holds a step for each bar."""
-    rng = random.Random(20250102)
-    day = datetime.date(1000, 1, 1)
-    price = 100.0
-    with open(path, "w") as out:
-        out.write("Date,Close\n")
-        for _ in range(count):
-            price = max(1.0, price + rng.gauss(0, 1))
-            out.write("%s,%.2f\n" % (day.isoformat(), price))
-            day += datetime.timedelta(days=3 if day.weekday() == 4 else 1)
+from csv_vs_pandas import write_bars  # noqa: E402
 
 
 def make_page(tool, folder, count):
     data = os.path.join(folder, "bars-%d.csv" % count)
     page = os.path.join(folder, "page-%d.html" % count)
-    write_bars(data, count)
+    write_bars(data, count, weekdays=True)
     subprocess.run([tool, "run", "--data", data, "--html", page, "ExampleMA(Close, 50)"],
                    check=True, stdout=subprocess.DEVNULL)
     return page
@@ -58,21 +44,6 @@ def whole_open(chromium, page):
         browser.open(page, 1200)
         browser.evaluate("document.body.dataset.firstDrawMs")
         return (time.monotonic() - began) * 1000
-
-
-def release_time(browser, x1, y, x2, shift):
-    """Drags from x1 to x2 and returns the milliseconds the release took to handle."""
-    modifiers = 8 if shift else 0
-    browser.call("Input.dispatchMouseEvent", session=True, type="mousePressed", x=x1, y=y,
-                 button="left", clickCount=1, modifiers=modifiers)
-    for k in range(1, 4):
-        browser.call("Input.dispatchMouseEvent", session=True, type="mouseMoved",
-                     x=x1 + (x2 - x1) * k / 3, y=y, button="left", buttons=1,
-                     modifiers=modifiers)
-    began = time.monotonic()
-    browser.call("Input.dispatchMouseEvent", session=True, type="mouseReleased", x=x2, y=y,
-                 button="left", clickCount=1, modifiers=modifiers)
-    return (time.monotonic() - began) * 1000
 
 
 def main():
@@ -101,10 +72,9 @@ def main():
                     y = (box[1] + box[3]) / 2
                     left = box[0] + 100
                     width = box[2] - left
-                    zooms.append(release_time(browser, left + width * 0.4, y,
-                                              left + width * 0.6, False))
-                    pans.append(release_time(browser, left + width * 0.6, y,
-                                             left + width * 0.4, True))
+                    zooms.append(browser.drag(left + width * 0.4, y, left + width * 0.6))
+                    pans.append(browser.drag(left + width * 0.6, y, left + width * 0.4,
+                                             shift=True))
                 if browser.messages:
                     raise SystemExit("the page wrote to the console: %s" % browser.messages)
             opens[count] = statistics.median(

@@ -23,8 +23,9 @@ import time
 # imported only after the tool's runs, and those peaks include some 10 MB of this script.
 
 
-def write_bars(path, count):
-    """A random walk of daily bars, oldest first, from a fixed seed."""
+def write_bars(path, count, weekdays=False):
+    """A random walk of daily bars, oldest first, from a fixed seed; on weekdays alone when
+    asked, so that the times are not evenly spaced."""
     rng = random.Random(20250102)
     day = datetime.date(1990, 1, 1)
     price = 100.0
@@ -37,7 +38,7 @@ def write_bars(path, count):
             low = min(open_, close) * (1 - rng.uniform(0, 0.01))
             out.write(f"{day},{open_:.4f},{high:.4f},{low:.4f},{close:.4f},"
                       f"{rng.randint(200000, 5000000)}\n")
-            day += datetime.timedelta(days=1)
+            day += datetime.timedelta(days=3 if weekdays and day.weekday() == 4 else 1)
             price = close
 
 

@@ -30,7 +30,8 @@ std::vector<size_t> PanelsOf(const NumericColumn& prices, const std::vector<Nume
     bars.source = "prices.csv";
     bars.columns = {prices};
     bars.barCount = static_cast<int32_t>(prices.values.size());
-    const tessaryn::tool::Chart chart = tessaryn::tool::ResultChart(bars, "plug-in", results, places);
+    const tessaryn::tool::Chart chart =
+        tessaryn::tool::ResultChart(bars, "plug-in", results, places);
     std::vector<size_t> panels;
     for (const NumericColumn& result : results) {
         for (size_t k = 0; k < chart.panels.size(); ++k) {
@@ -64,9 +65,8 @@ TEST(ChartPanels, PricesKeepWhatLivesOnTheirScaleTheRestGoesBelowByRange) {
 
 TEST(ChartPanels, PlacesOverrideTheRule) {
     const NumericColumn index = Column("Close", 700, 3400);
-    const std::vector<NumericColumn> results = {Column("ma", 720, 3300),
-                                                Column("macd", -30, 30, true),
-                                                Column("pct", -8, 6, true)};
+    const std::vector<NumericColumn> results = {
+        Column("ma", 720, 3300), Column("macd", -30, 30, true), Column("pct", -8, 6, true)};
     const std::vector<std::string> names = {"ma", "macd", "pct"};
     const auto places = [&](const std::vector<std::string>& options) {
         return PanelPlaces(options, names);

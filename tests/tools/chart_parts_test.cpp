@@ -9,8 +9,8 @@
 #include <date/date.h>
 
 #include "chart/AxisNumbers.h"
-#include "chart/ColumnReduction.h"
 #include "chart/Chart.h"
+#include "chart/ColumnReduction.h"
 #include "chart/TimeAxis.h"
 #include "chart/XmlText.h"
 
@@ -65,12 +65,13 @@ int64_t At(int year, unsigned month, unsigned day, int hour = 0) {
 
 // Bars `step` seconds apart from `start` on, skipping the hours outside [open, close) of each
 // day and weekends when asked.
-std::vector<int64_t> Bars(int64_t start, int64_t step, size_t count, int open = 0,
-                          int close = 24, bool weekdays = false) {
+std::vector<int64_t> Bars(int64_t start, int64_t step, size_t count, int open = 0, int close = 24,
+                          bool weekdays = false) {
     std::vector<int64_t> times;
     for (int64_t t = start; times.size() < count; t += step) {
         const int64_t hour = t % 86400 / 3600;
-        const date::weekday day{date::floor<date::days>(date::sys_seconds{std::chrono::seconds(t)})};
+        const date::weekday day{
+            date::floor<date::days>(date::sys_seconds{std::chrono::seconds(t)})};
         if (hour >= open && hour < close &&
             !(weekdays && (day == date::Saturday || day == date::Sunday))) {
             times.push_back(t);
@@ -82,7 +83,8 @@ std::vector<int64_t> Bars(int64_t start, int64_t step, size_t count, int open = 
 std::vector<std::string> TickLabels(const std::vector<int64_t>& times, double width,
                                     bool timesOfDay = true, const std::string& mark = "") {
     std::vector<std::string> labels;
-    for (const auto& tick : tessaryn::tool::TimeTicks(times, times.size(), width, timesOfDay, mark)) {
+    for (const auto& tick :
+         tessaryn::tool::TimeTicks(times, times.size(), width, timesOfDay, mark)) {
         labels.push_back(tick.label);
     }
     return labels;
@@ -96,21 +98,32 @@ TEST(TimeAxis, TheFinestCalendarOrClockPeriodThatFits) {
         std::vector<std::string> labels;
     } cases[] = {
         {"20 years of weekdays: years, five at a time",
-         Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true), 900,
+         Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true),
+         900,
          {"2005", "2010", "2015", "2020"}},
-        {"the same, wider: years, two at a time", Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true),
-         1500, {"2002", "2004", "2006", "2008", "2010", "2012", "2014", "2016", "2018", "2020"}},
-        {"a year of weekdays: quarters", Bars(At(2025, 1, 1), 86400, 261, 0, 24, true), 900,
+        {"the same, wider: years, two at a time",
+         Bars(At(2000, 1, 3), 86400, 5218, 0, 24, true),
+         1500,
+         {"2002", "2004", "2006", "2008", "2010", "2012", "2014", "2016", "2018", "2020"}},
+        {"a year of weekdays: quarters",
+         Bars(At(2025, 1, 1), 86400, 261, 0, 24, true),
+         900,
          {"Apr", "Jul", "Oct"}},
         {"two weeks of weekdays: days, the month named where it changes",
-         Bars(At(2025, 1, 27), 86400, 10, 0, 24, true), 900,
+         Bars(At(2025, 1, 27), 86400, 10, 0, 24, true),
+         900,
          {"Jan 28", "Jan 29", "Jan 30", "Jan 31", "Feb", "Feb 4", "Feb 5", "Feb 6", "Feb 7"}},
-        {"a trading day of minutes: hours", Bars(At(2025, 3, 14) + 9 * 3600 + 1800, 60, 390), 900,
+        {"a trading day of minutes: hours",
+         Bars(At(2025, 3, 14) + 9 * 3600 + 1800, 60, 390),
+         900,
          {"10:00", "11:00", "12:00", "13:00", "14:00", "15:00"}},
         {"two days of hours: six hours at a time, the day marked",
-         Bars(At(2025, 3, 13), 3600, 48), 900,
+         Bars(At(2025, 3, 13), 3600, 48),
+         900,
          {"06:00", "12:00", "18:00", "Mar 14", "06:00", "12:00", "18:00"}},
-        {"two minutes of seconds: fifteen at a time", Bars(At(2025, 3, 14) + 34200, 1, 120), 900,
+        {"two minutes of seconds: fifteen at a time",
+         Bars(At(2025, 3, 14) + 34200, 1, 120),
+         900,
          {"09:30:15", "09:30:30", "09:30:45", "09:31:00", "09:31:15", "09:31:30", "09:31:45"}},
     };
     for (const auto& c : cases) {
@@ -237,7 +250,8 @@ TEST(ChartLooks, TwelveColoursThenDashes) {
 TEST(ChartLooks, LongTitlesLoseTheirMiddle) {
     EXPECT_EQ(tessaryn::tool::ShortenMiddle("short", 10), "short");
     EXPECT_EQ(tessaryn::tool::ShortenMiddle("/data/prices/co2.csv: 1958 to 2025", 21),
-              "/data/pric\xE2\x80\xA6" "58 to 2025");
+              "/data/pric\xE2\x80\xA6"
+              "58 to 2025");
     // Characters, not bytes: a name of accented letters is never cut inside one.
     EXPECT_EQ(tessaryn::tool::ShortenMiddle("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3),
               "\xC3\xA9\xE2\x80\xA6\xC3\xA9");

@@ -131,7 +131,8 @@ class Browser:
         return result["result"].get("value")
 
     def drag(self, x1, y, x2, shift=False):
-        """Presses the left button at (x1, y), moves to (x2, y) in steps and lets go."""
+        """Presses the left button at (x1, y), moves to (x2, y) in steps and lets go; returns
+        the milliseconds the browser took to handle the release, which ends a zoom or a pan."""
         modifiers = 8 if shift else 0
         self.call("Input.dispatchMouseEvent", session=True, type="mouseMoved", x=x1, y=y,
                   modifiers=modifiers)
@@ -141,8 +142,10 @@ class Browser:
             self.call("Input.dispatchMouseEvent", session=True, type="mouseMoved",
                       x=x1 + (x2 - x1) * k / 5, y=y, button="left", buttons=1,
                       modifiers=modifiers)
+        began = time.monotonic()
         self.call("Input.dispatchMouseEvent", session=True, type="mouseReleased", x=x2, y=y,
                   button="left", clickCount=1, modifiers=modifiers)
+        return (time.monotonic() - began) * 1000
 
     def hover(self, x, y):
         self.call("Input.dispatchMouseEvent", session=True, type="mouseMoved", x=x, y=y)

@@ -131,8 +131,8 @@ std::string JsonTimes(const std::vector<int64_t>& times) {
             const int64_t units = (times[k] - times[k - 1]) / static_cast<int64_t>(unit);
             AppendLittleEndian(bytes, static_cast<uint64_t>(units), width);
         }
-        return start + ",\"unit\":" + std::to_string(unit) + ",\"width\":" +
-               std::to_string(width) + ",\"deltas\":\"" + Base64(bytes) + "\"}";
+        return start + ",\"unit\":" + std::to_string(unit) + ",\"width\":" + std::to_string(width) +
+               ",\"deltas\":\"" + Base64(bytes) + "\"}";
     }
     for (int64_t time : times) {
         const double seconds = static_cast<double>(time);

@@ -65,9 +65,8 @@ bool Alike(const ValueExtent& a, const ValueExtent& b) {
     if (!HasValues(a) || !HasValues(b)) {
         return true;
     }
-    const double floor = std::max({std::fabs(a.low), std::fabs(a.high), std::fabs(b.low),
-                                   std::fabs(b.high)}) *
-                         1e-6;
+    const double floor =
+        std::max({std::fabs(a.low), std::fabs(a.high), std::fabs(b.low), std::fabs(b.high)}) * 1e-6;
     const double spanA = std::max(a.high - a.low, floor);
     const double spanB = std::max(b.high - b.low, floor);
     if (spanA > 10 * spanB || spanB > 10 * spanA) {
@@ -120,8 +119,7 @@ std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
         const size_t which = FindResult(option, option.substr(0, equals), resultNames);
         const std::string where = option.substr(equals + 1);
         if (placed[which]) {
-            throw InputError("--panel " + option + ": " + resultNames[which] +
-                             " is placed twice");
+            throw InputError("--panel " + option + ": " + resultNames[which] + " is placed twice");
         }
         placed[which] = true;
         PanelPlace place{resultNames[which], PanelPlace::Kind::Price, ""};

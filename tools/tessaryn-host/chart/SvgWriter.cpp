@@ -146,9 +146,9 @@ class SvgChart {
             // A dashed series has a dashed outline for its key.
             const bool dashed = *entry.look.dashes != '\0';
             out_ << "<rect x=\"" << Fixed(entry.x) << "\" y=\"" << y + 2
-                 << "\" width=\"10\" height=\"10\" fill=\"" << (dashed ? "white" : entry.look.colour)
-                 << "\" stroke=\"" << entry.look.colour << "\""
-                 << (dashed ? " stroke-dasharray=\"2 1\"" : "") << "/>\n"
+                 << "\" width=\"10\" height=\"10\" fill=\""
+                 << (dashed ? "white" : entry.look.colour) << "\" stroke=\"" << entry.look.colour
+                 << "\"" << (dashed ? " stroke-dasharray=\"2 1\"" : "") << "/>\n"
                  << "<text x=\"" << Fixed(entry.x + 14) << "\" y=\"" << y + 11 << "\">"
                  << EscapeXml(entry.label) << "</text>\n";
         }
@@ -220,12 +220,13 @@ class SvgChart {
         }
         const bool markers = series.style == ChartSeries::Style::Markers;
         out_ << "<path d=\"" << d << "\" fill=\"" << (markers ? look.colour : "none")
-             << "\" stroke=\"" << look.colour << "\" stroke-width=\"" << (markers ? 1 : 1.5) << "\"";
+             << "\" stroke=\"" << look.colour << "\" stroke-width=\"" << (markers ? 1 : 1.5)
+             << "\"";
         if (!markers && *look.dashes != '\0') {
             out_ << " stroke-dasharray=\"" << look.dashes << "\"";
         }
-        out_ << " stroke-linejoin=\"round\" stroke-linecap=\"round\"><title>" << EscapeXml(series.name)
-             << "</title></path>\n";
+        out_ << " stroke-linejoin=\"round\" stroke-linecap=\"round\"><title>"
+             << EscapeXml(series.name) << "</title></path>\n";
     }
 
     void WriteTimeLabels(double bottom) {

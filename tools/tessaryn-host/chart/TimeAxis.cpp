@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Sub-day periods, in seconds: each divides a day, so a new day is a new period of each.
-constexpr int64_t kClockSteps[] = {1,   5,    15,    30,    60,    300,  900,
+constexpr int64_t kClockSteps[] = {1,    5,    15,    30,    60,    300,  900,
                                    1800, 3600, 10800, 21600, 43200, 86400};
 constexpr double kMarkSpacing = 100;
 // The width of a character of the axis' labels and the least room between two labels.
@@ -193,9 +193,9 @@ std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCou
     std::vector<LabelExtent> extents;
     for (const Mark& m : marks) {
         std::string label = Label(civil[m.bar], m.rank, seconds, mark);
-        const LabelExtent at = TimeLabelExtent(static_cast<double>(m.bar) * pixelsPerBar, width,
-                                               static_cast<double>(CharacterCount(label)) *
-                                                   kCharWidth);
+        const LabelExtent at =
+            TimeLabelExtent(static_cast<double>(m.bar) * pixelsPerBar, width,
+                            static_cast<double>(CharacterCount(label)) * kCharWidth);
         const auto crowds = [&] {
             return !ticks.empty() && extents.back().right + kLabelGap > at.left;
         };
