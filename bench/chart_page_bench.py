@@ -9,7 +9,8 @@ prints, each a median of --runs:
   - the page's size per bar for each series and the bar times (bytes beside the embedded
     charting library, which a page without bars measures);
   - the first draw: the page's own performance.now() at the end of its first complete draw,
-    counted from the start of navigation;
+    counted from the start of navigation (of a long line's overview, before the browser has
+    read every bar), and the end of the draw from every bar;
   - the whole open: from starting a browser to the end of the page's first draw in it;
   - a zoom and a pan: the time the browser takes to handle the mouse release that ends a drag
     (DevTools protocol), which redraws every panel from a fresh reduction of the visible bars.
@@ -62,10 +63,12 @@ def main():
             print("%9d bars: %.1f MB, %.2f bytes a bar for each series and the times"
                   % (count, os.path.getsize(page) / 1e6, per_bar))
             with Browser(args.chromium) as browser:
-                draws, zooms, pans = [], [], []
+                draws, exact, zooms, pans = [], [], [], []
                 for _ in range(args.runs):
                     browser.open(page, 1200)
                     draws.append(float(browser.evaluate("document.body.dataset.firstDrawMs")))
+                    exact.append(float(browser.evaluate(
+                        "document.body.dataset.everyBarDrawnMs")))
                     box = browser.evaluate("(() => { const r = document.querySelector('.plot')"
                                            ".getBoundingClientRect(); return [r.left, r.top, "
                                            "r.right, r.bottom]; })()")
@@ -79,9 +82,10 @@ def main():
                     raise SystemExit("the page wrote to the console: %s" % browser.messages)
             opens[count] = statistics.median(
                 whole_open(args.chromium, page) for _ in range(args.runs))
-            print("%9d bars: first draw %.0f ms, whole open %.0f ms, zoom %.1f ms, pan %.1f ms"
-                  % (count, statistics.median(draws), opens[count], statistics.median(zooms),
-                     statistics.median(pans)))
+            print("%9d bars: first draw %.0f ms, every bar drawn %.0f ms, whole open %.0f ms, "
+                  "zoom %.1f ms, pan %.1f ms"
+                  % (count, statistics.median(draws), statistics.median(exact), opens[count],
+                     statistics.median(zooms), statistics.median(pans)))
         print("whole open at a million bars: %.2f times that at a thousand"
               % (opens[1000000] / opens[1000]))
 

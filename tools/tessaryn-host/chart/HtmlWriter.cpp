@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "chart/ColumnReduction.h"
 #include "chart/PageFiles.h"
 #include "chart/XmlText.h"
 #include "text/NumberText.h"
@@ -40,6 +41,15 @@ void AppendLittleEndian(std::vector<unsigned char>& bytes, uint64_t value, size_
         bytes.push_back(static_cast<unsigned char>(value >> (8 * k)));
     }
 }
+
+void AppendSingle(std::vector<unsigned char>& bytes, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    AppendLittleEndian(bytes, bits, 4);
+}
+
+// The pixel columns of the overview that a page draws first: as many as a wide screen's panel.
+constexpr size_t kOverviewColumns = 2048;
 
 // A JSON string of valid characters that can stand inside a script element: quotes,
 // backslashes, control characters, '<' and the two line separators are escaped.
@@ -80,11 +90,27 @@ std::string LineValues(const ChartSeries& series, size_t barCount) {
     std::vector<unsigned char> bytes;
     bytes.reserve(values.size() * 4);
     for (float value : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        AppendLittleEndian(bytes, bits, 4);
+        AppendSingle(bytes, value);
     }
     return "\"" + Base64(bytes) + "\"";
+}
+
+// A line of more bars than a page's panel has pixel columns times four, reduced to the columns
+// of a wide panel: the page draws it at once, before it has read every bar. The bars as 32-bit
+// integers, complemented (~bar) where the line breaks before the point, and their values.
+std::string Overview(const ChartSeries& series, size_t barCount) {
+    if (barCount <= 4 * kOverviewColumns) {
+        return "null";
+    }
+    std::vector<unsigned char> bars;
+    std::vector<unsigned char> values;
+    for (const PlotPoint& p :
+         ReduceToColumns(series.points, 0, static_cast<double>(barCount - 1), kOverviewColumns)) {
+        const auto bar = static_cast<int32_t>(p.x);
+        AppendLittleEndian(bars, static_cast<uint32_t>(p.joined ? bar : ~bar), 4);
+        AppendSingle(values, static_cast<float>(p.y));
+    }
+    return "{\"bars\":\"" + Base64(bars) + "\",\"values\":\"" + Base64(values) + "\"}";
 }
 
 // Markers as [bar, value] pairs: they are few, and stand between bars.
@@ -151,7 +177,8 @@ std::string JsonDashes(const char* dashes) {
     return json + "]";
 }
 
-// The page's data: the bars' times and, per panel, its series with their looks.
+// The page's data, but for the lines' values: the bars' times and, per panel, its series with
+// their looks, markers and overviews.
 std::string JsonChart(const Chart& chart, size_t barCount) {
     std::string json = "{\"bars\":" + std::to_string(barCount) +
                        ",\"times\":" + JsonTimes(chart.barTimes) +
@@ -168,12 +195,25 @@ std::string JsonChart(const Chart& chart, size_t barCount) {
                     ",\"colour\":\"" + look.colour + "\",\"dashes\":" + JsonDashes(look.dashes) +
                     ",\"markers\":" + (markers ? "true" : "false") +
                     (markers ? ",\"points\":" + MarkerPoints(series[s])
-                             : ",\"values\":" + LineValues(series[s], barCount)) +
+                             : ",\"overview\":" + Overview(series[s], barCount)) +
                     "}";
         }
         json += "]";
     }
     return json + "]}";
+}
+
+// The lines' values, in the order of their series over the panels; null for markers.
+std::string JsonValues(const Chart& chart, size_t barCount) {
+    std::string json = "[";
+    for (const ChartPanel& panel : chart.panels) {
+        for (const ChartSeries& series : panel.series) {
+            json += (json.size() > 1 ? "," : "") +
+                    (series.style == ChartSeries::Style::Markers ? std::string("null")
+                                                                 : LineValues(series, barCount));
+        }
+    }
+    return json + "]";
 }
 
 constexpr const char* kOwnStyle = R"(
@@ -230,7 +270,9 @@ void WriteHtml(std::ostream& out, const Chart& chart) {
     for (const PageScript& script : kPageScripts) {
         out << "<script>" << script.text << "</script>\n";
     }
-    out << "</body>\n</html>\n";
+    // After the scripts, which draw the overviews while the browser reads on.
+    out << "<script type=\"application/json\" id=\"chart-values\">" << JsonValues(chart, barCount)
+        << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace tessaryn::tool

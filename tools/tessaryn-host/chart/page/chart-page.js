@@ -1,7 +1,10 @@
 // The interactive chart page: one graph of the charting library per panel, fed at load and
 // after every zoom or pan with the per-pixel-column first, lowest, highest and last point of
 // each line over the visible bars, so the library is never handed more than four points a
-// column and a million bars draw as fast as a thousand. Axis numbers and time marks follow the
+// column and a million bars draw as fast as a thousand. A long line comes with an overview,
+// its reduction to the columns of a wide panel, which is drawn as soon as this script runs;
+// the lines' values follow the script in the page, and once the browser has read them the
+// panels are drawn again from every bar. Axis numbers and time marks follow the
 // rules of the SVG writer (AxisNumbers.cpp, TimeAxis.cpp); the page test compares the two.
 (function () {
   "use strict";
@@ -271,62 +274,103 @@
 
   // ---- The series, and their reduction to the visible pixel columns ----
   var VALUE_TICKS = 6;
+  function extentOf(values) {
+    var low = Infinity, high = -Infinity;
+    for (var i = 0; i < values.length; ++i) {
+      if (values[i] < low) low = values[i];
+      if (values[i] > high) high = values[i];
+    }
+    return low <= high;
+  }
   var panels = data.panels.map(function (panel) {
     return panel.map(function (series) {
-      var values = series.markers ? null : decode(series.values, Float32Array);
-      var low = Infinity, high = -Infinity;
-      if (values) {
-        for (var i = 0; i < values.length; ++i) {
-          if (values[i] < low) low = values[i];
-          if (values[i] > high) high = values[i];
-        }
-      } else {
-        series.points.forEach(function (p) { low = Math.min(low, p[1]); high = Math.max(high, p[1]); });
-      }
+      var overview = series.overview ? {bars: decode(series.overview.bars, Int32Array),
+                                        values: decode(series.overview.values, Float32Array)}
+                                     : null;
       return {name: series.name, colour: series.colour, dashes: series.dashes,
-              markers: series.markers, values: values, points: series.points || [],
-              hasValues: low <= high};
+              markers: series.markers, values: null, overview: overview,
+              points: series.points || [],
+              hasValues: series.markers ? series.points.length > 0
+                                        : overview !== null && extentOf(overview.values)};
     });
   });
-  // Per series, as bar and value pairs: the bars kept in the window [low, high] over `columns`
-  // columns, each column's first, lowest, highest and last in order (ReduceToColumns of the
-  // SVG writer), and a NaN between two kept bars that a gap lies between, to break the line.
-  function reduce(series, low, high, columns, rows) {
-    var first = Math.max(0, Math.floor(low)), last = Math.min(bars - 1, Math.ceil(high));
-    var values = series.values;
+  // The lines' values, which the page holds after this script.
+  function readValues() {
+    var all = JSON.parse(document.getElementById("chart-values").textContent);
+    var next = 0;
+    panels.forEach(function (panel) {
+      panel.forEach(function (series) {
+        var text = all[next++];
+        if (text === null) return;
+        series.values = decode(text, Float32Array);
+        series.hasValues = extentOf(series.values);
+      });
+    });
+  }
+  // Per series, as bar and value pairs: the points kept in the window [low, high] over
+  // `columns` columns, each column's first, lowest, highest and last in order (ReduceToColumns
+  // of the SVG writer), and a NaN between two kept bars that a gap lies between, to break the
+  // line. The points are (bars[i], values[i]), every bar when `bars` is null; a bar written
+  // complemented (~bar) follows a break, and a NaN value is a gap.
+  function reduce(pointBars, values, low, high, columns, rows) {
+    var firstBar = Math.max(0, Math.floor(low)), lastBar = Math.min(bars - 1, Math.ceil(high));
+    function barOf(i) {
+      var raw = pointBars[i];
+      return raw < 0 ? ~raw : raw;
+    }
+    var i = firstBar, end = lastBar + 1;
+    if (pointBars) {
+      var below = 0, above = pointBars.length;
+      while (below < above) {
+        var mid = (below + above) >> 1;
+        if (barOf(mid) < firstBar) below = mid + 1; else above = mid;
+      }
+      i = below;
+      end = pointBars.length;
+    }
     var span = high > low ? high - low : 1;
     var gaps = 0;
     var previous = -1, previousGaps = 0;
     var kept = [0, 0, 0, 0], keptGaps = [0, 0, 0, 0];
     // Column c holds the bars from low + c * span / columns on, the last also those beyond.
-    for (var c = 0, bar = first; c < columns && bar <= last; ++c) {
-      var end = c === columns - 1 ? last + 1
-                                  : Math.min(last + 1, Math.ceil(low + (c + 1) * span / columns));
+    for (var c = 0; c < columns && i < end; ++c) {
+      var limit = c === columns - 1 ? Infinity : low + (c + 1) * span / columns;
       var f = -1, lo = -1, hi = -1, l = -1, fGaps = 0, loGaps = 0, hiGaps = 0, lGaps = 0;
       var lowest = Infinity, highest = -Infinity;
-      for (; bar < end; ++bar) {
-        var y = values[bar];
+      for (; i < end; ++i) {
+        var bar = i;
+        if (pointBars) {
+          var raw = pointBars[i];
+          bar = raw < 0 ? ~raw : raw;
+          if (bar > lastBar) { end = i; break; }
+          if (bar >= limit) break;
+          if (raw < 0) ++gaps;
+        } else if (bar >= limit) {
+          break;
+        }
+        var y = values[i];
         if (y !== y) { ++gaps; continue; }
-        if (f < 0) { f = bar; fGaps = gaps; }
-        if (y < lowest) { lowest = y; lo = bar; loGaps = gaps; }
-        if (y > highest) { highest = y; hi = bar; hiGaps = gaps; }
-        l = bar; lGaps = gaps;
+        if (f < 0) { f = i; fGaps = gaps; }
+        if (y < lowest) { lowest = y; lo = i; loGaps = gaps; }
+        if (y > highest) { highest = y; hi = i; hiGaps = gaps; }
+        l = i; lGaps = gaps;
       }
       if (f < 0) continue;
       kept[0] = f; kept[1] = lo; kept[2] = hi; kept[3] = l;
       keptGaps[0] = fGaps; keptGaps[1] = loGaps; keptGaps[2] = hiGaps; keptGaps[3] = lGaps;
-      // The four in bar order: a few swaps.
-      for (var i = 1; i < 4; ++i) {
-        for (var j = i; j > 0 && kept[j] < kept[j - 1]; --j) {
-          var b = kept[j]; kept[j] = kept[j - 1]; kept[j - 1] = b;
-          var g = keptGaps[j]; keptGaps[j] = keptGaps[j - 1]; keptGaps[j - 1] = g;
+      // The four in order: a few swaps.
+      for (var a = 1; a < 4; ++a) {
+        for (var b = a; b > 0 && kept[b] < kept[b - 1]; --b) {
+          var t = kept[b]; kept[b] = kept[b - 1]; kept[b - 1] = t;
+          var g = keptGaps[b]; keptGaps[b] = keptGaps[b - 1]; keptGaps[b - 1] = g;
         }
       }
       for (var k = 0; k < 4; ++k) {
         if (k > 0 && kept[k] === kept[k - 1]) continue;
+        var at = pointBars ? barOf(kept[k]) : kept[k];
         if (previous >= 0 && keptGaps[k] !== previousGaps) rows.push(previous + 0.5, NaN);
-        rows.push(kept[k], values[kept[k]]);
-        previous = kept[k];
+        rows.push(at, values[kept[k]]);
+        previous = at;
         previousGaps = keptGaps[k];
       }
     }
@@ -337,7 +381,9 @@
     var kept = panel.map(function (series) {
       var rows = [];
       if (series.values) {
-        reduce(series, low, high, columns, rows);
+        reduce(null, series.values, low, high, columns, rows);
+      } else if (series.overview) {
+        reduce(series.overview.bars, series.overview.values, low, high, columns, rows);
       } else {
         series.points.forEach(function (p) { if (p[0] >= low && p[0] <= high) rows.push(p[0], p[1]); });
       }
@@ -454,89 +500,108 @@
     }
   });
   var highlighting = false;
-  panels.forEach(function (panel, k) {
-    var legend = document.createElement("div");
-    legend.className = "legend";
-    var when = document.createElement("span");
-    when.className = "when";
-    legend.append(when);
-    var values = panel.map(function (series) {
-      var entry = document.createElement("span");
-      entry.className = "entry";
-      var name = document.createElement("span");
-      name.textContent = series.name;
-      var value = document.createElement("span");
-      entry.append(swatch(series), name, value);
-      legend.append(entry);
-      return value;
+  function draw() {
+    panels.forEach(function (panel, k) {
+      var legend = document.createElement("div");
+      legend.className = "legend";
+      var when = document.createElement("span");
+      when.className = "when";
+      legend.append(when);
+      var values = panel.map(function (series) {
+        var entry = document.createElement("span");
+        entry.className = "entry";
+        var name = document.createElement("span");
+        name.textContent = series.name;
+        var value = document.createElement("span");
+        entry.append(swatch(series), name, value);
+        legend.append(entry);
+        return value;
+      });
+      legends.push({when: when, values: values});
+      var plot = document.createElement("div");
+      plot.className = k === 0 ? "plot price" : "plot lower";
+      container.append(legend, plot);
+      var last = k === panels.length - 1;
+      var reduced = panelRows(panel, window_[0], window_[1], columnsOf(null, plot));
+      var options = {};
+      var labels = ["bar"];
+      panel.forEach(function (series, s) {
+        // The library keys its options by label: plain labels of its own, whatever the names.
+        labels.push("s" + s);
+        options["s" + s] = series.markers
+            ? {strokeWidth: 0, drawPoints: true, pointSize: 4}
+            : {strokeWidth: 1.5, strokePattern: series.dashes.length ? series.dashes : null,
+               drawPoints: bars === 1, pointSize: 3};
+      });
+      var graph = new Dygraph(plot, reduced.rows, {
+        labels: labels,
+        colors: panel.map(function (series) { return series.colour; }),
+        series: options,
+        connectSeparatedPoints: true,
+        drawGapEdgePoints: true,
+        legend: "never",
+        valueRange: reduced.range,
+        dateWindow: window_,
+        axisLabelFontSize: 12,
+        xRangePad: 0,
+        interactionModel: interaction,
+        axes: {
+          x: {ticker: function (low, high, pixels) { return timeTicks(low, high, pixels); },
+              drawAxis: last, axisLabelWidth: X_LABEL_BOX},
+          y: {ticker: function (low, high) {
+                var round = roundTicks(low, high, VALUE_TICKS);
+                var texts = axisLabels(round.values, round.step);
+                return round.values.map(function (v, i) { return {v: v, label: texts[i]}; });
+              },
+              axisLabelWidth: 80}
+        },
+        zoomCallback: function (low, high) {
+          refresh(low, high);
+        },
+        highlightCallback: function (event, x) {
+          var bar = Math.min(bars - 1, Math.max(0, Math.round(x)));
+          showLegends(bar);
+          if (highlighting) return;
+          highlighting = true;
+          graphs.forEach(function (other) {
+            if (other === graph) return;
+            var rows = other.numRows();
+            var lowRow = 0, highRow = rows - 1;
+            while (lowRow < highRow) {
+              var mid = (lowRow + highRow) >> 1;
+              if (other.getValue(mid, 0) < x) lowRow = mid + 1; else highRow = mid;
+            }
+            other.setSelection(lowRow);
+          });
+          highlighting = false;
+        },
+        unhighlightCallback: function () {
+          showLegends(null);
+          graphs.forEach(function (other) { if (other !== graph) other.clearSelection(); });
+        },
+        plugins: [new Dygraph.Plugins.Crosshair({direction: "vertical"})]
+      });
+      graphs.push(graph);
     });
-    legends.push({when: when, values: values});
-    var plot = document.createElement("div");
-    plot.className = k === 0 ? "plot price" : "plot lower";
-    container.append(legend, plot);
-    var last = k === panels.length - 1;
-    var reduced = panelRows(panel, window_[0], window_[1], columnsOf(null, plot));
-    var options = {};
-    var labels = ["bar"];
-    panel.forEach(function (series, s) {
-      // The library keys its options by label: plain labels of its own, whatever the names.
-      labels.push("s" + s);
-      options["s" + s] = series.markers
-          ? {strokeWidth: 0, drawPoints: true, pointSize: 4}
-          : {strokeWidth: 1.5, strokePattern: series.dashes.length ? series.dashes : null,
-             drawPoints: bars === 1, pointSize: 3};
-    });
-    var graph = new Dygraph(plot, reduced.rows, {
-      labels: labels,
-      colors: panel.map(function (series) { return series.colour; }),
-      series: options,
-      connectSeparatedPoints: true,
-      drawGapEdgePoints: true,
-      legend: "never",
-      valueRange: reduced.range,
-      dateWindow: window_,
-      axisLabelFontSize: 12,
-      xRangePad: 0,
-      interactionModel: interaction,
-      axes: {
-        x: {ticker: function (low, high, pixels) { return timeTicks(low, high, pixels); },
-            drawAxis: last, axisLabelWidth: X_LABEL_BOX},
-        y: {ticker: function (low, high) {
-              var round = roundTicks(low, high, VALUE_TICKS);
-              var texts = axisLabels(round.values, round.step);
-              return round.values.map(function (v, i) { return {v: v, label: texts[i]}; });
-            },
-            axisLabelWidth: 80}
-      },
-      zoomCallback: function (low, high) {
-        refresh(low, high);
-      },
-      highlightCallback: function (event, x) {
-        var bar = Math.min(bars - 1, Math.max(0, Math.round(x)));
-        showLegends(bar);
-        if (highlighting) return;
-        highlighting = true;
-        graphs.forEach(function (other) {
-          if (other === graph) return;
-          var rows = other.numRows();
-          var lowRow = 0, highRow = rows - 1;
-          while (lowRow < highRow) {
-            var mid = (lowRow + highRow) >> 1;
-            if (other.getValue(mid, 0) < x) lowRow = mid + 1; else highRow = mid;
-          }
-          other.setSelection(lowRow);
-        });
-        highlighting = false;
-      },
-      unhighlightCallback: function () {
-        showLegends(null);
-        graphs.forEach(function (other) { if (other !== graph) other.clearSelection(); });
-      },
-      plugins: [new Dygraph.Plugins.Crosshair({direction: "vertical"})]
-    });
-    graphs.push(graph);
+    showLegends(null);
+  }
+  // Milliseconds from the start of navigation, read by the page benchmark: the first draw,
+  // and the draw from every bar.
+  var early = panels.every(function (panel) {
+    return panel.every(function (series) { return series.markers || series.overview; });
   });
-  showLegends(null);
-  // Milliseconds from the start of navigation, read by the page benchmark.
-  document.body.dataset.firstDrawMs = String(performance.now());
+  if (early) {
+    draw();
+    document.body.dataset.firstDrawMs = String(performance.now());
+  }
+  document.addEventListener("DOMContentLoaded", function () {
+    readValues();
+    if (early) {
+      refresh(window_[0], window_[1]);
+    } else {
+      draw();
+      document.body.dataset.firstDrawMs = String(performance.now());
+    }
+    document.body.dataset.everyBarDrawnMs = String(performance.now());
+  });
 })();
