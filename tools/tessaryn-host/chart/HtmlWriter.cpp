@@ -208,9 +208,9 @@ std::string JsonValues(const Chart& chart, size_t barCount) {
     std::string json = "[";
     for (const ChartPanel& panel : chart.panels) {
         for (const ChartSeries& series : panel.series) {
-            json += (json.size() > 1 ? "," : "") +
-                    (series.style == ChartSeries::Style::Markers ? std::string("null")
-                                                                 : LineValues(series, barCount));
+            json += (json.size() > 1 ? "," : "") + (series.style == ChartSeries::Style::Markers
+                                                        ? std::string("null")
+                                                        : LineValues(series, barCount));
         }
     }
     return json + "]";
