@@ -98,10 +98,9 @@
       return tick === 0 ? "0" : fixedGrouped(tick / scale, decimals(step / scale)) + PREFIXES[prefix];
     });
   }
-  // The fewest significant digits that read back as the same single.
+  // The fewest significant digits that read back as the same single; lines hold only finite
+  // values, and NaN where the bar has none.
   function valueText(value) {
-    if (value !== value) return "nan";
-    if (!isFinite(value)) return value > 0 ? "inf" : "-inf";
     for (var digits = 1; digits < 9; ++digits) {
       var text = value.toPrecision(digits);
       if (Math.fround(Number(text)) === value) return grouped(String(Number(text)));
@@ -463,7 +462,8 @@
       legend.when.textContent = bar === null ? "" : barLabel(bar);
       panels[k].forEach(function (series, s) {
         var text = "";
-        if (bar !== null && series.values) text = ": " + valueText(series.values[bar]);
+        var value = bar !== null && series.values ? series.values[bar] : NaN;
+        if (value === value) text = ": " + valueText(value);
         legend.values[s].textContent = series.hasValues ? text : " (no values)";
       });
     });
