@@ -33,18 +33,15 @@
   }
   // Seconds since 1970 UTC per bar, or null when the bars have no times.
   var times = null;
-  if (data.times) {
+  if (data.times && data.times.seconds) {
+    times = decode(data.times.seconds, Float64Array);
+  } else if (data.times) {
+    var widths = {1: Int8Array, 2: Int16Array, 4: Int32Array};
+    var deltas = data.times.deltas ? decode(data.times.deltas, widths[data.times.width]) : null;
     times = new Float64Array(bars);
-    if (data.times.seconds) {
-      times = decode(data.times.seconds, Float64Array);
-    } else {
-      var widths = {1: Int8Array, 2: Int16Array, 4: Int32Array};
-      var deltas = data.times.deltas ? decode(data.times.deltas, widths[data.times.width]) : null;
-      var t = data.times.start;
-      for (var b = 0; b < bars; ++b) {
-        times[b] = t;
-        t += deltas ? deltas[b] * data.times.unit : data.times.step;
-      }
+    times[0] = data.times.start;
+    for (var b = 1; b < bars; ++b) {
+      times[b] = times[b - 1] + (deltas ? deltas[b - 1] * data.times.unit : data.times.step);
     }
   }
 
@@ -52,13 +49,14 @@
   var PREFIXES = ["q", "r", "y", "z", "a", "f", "p", "n", "u", "m", "",
                   "k", "M", "G", "T", "P", "E", "Z", "Y", "R", "Q"];
   var UNIT_PREFIX = 10;
+  // Commas between groups of three integer digits; a number in exponent form stays as it is.
   function grouped(text) {
+    if (/e/.test(text)) return text;
     var sign = text.charAt(0) === "-" ? "-" : "";
     var digits = sign ? text.slice(1) : text;
-    var point = digits.search(/[.e]/);
+    var point = digits.indexOf(".");
     var whole = point < 0 ? digits : digits.slice(0, point);
     var rest = point < 0 ? "" : digits.slice(point);
-    if (/e/.test(digits)) return text;
     return sign + whole.replace(/\B(?=(\d{3})+$)/g, ",") + rest;
   }
   function decimals(step) {
