@@ -237,6 +237,15 @@ _, empty_page = run(none, ["ExampleMA(Close, 2)"])
 _, page = run(many, ["ExampleMA(Close, 20)"])
 per_bar = (os.path.getsize(page) - os.path.getsize(empty_page)) / (count * 3)
 check(per_bar <= 6, "the page takes %.2f bytes a bar for each series and the times" % per_bar)
+# So many bars come with overviews, drawn first; then the panels are drawn from every bar.
+with Browser(CHROMIUM) as browser:
+    browser.open(page, 1200)
+    state = browser.evaluate(PAGE_STATE)
+    drawn = browser.evaluate("[document.body.dataset.firstDrawMs, "
+                             "document.body.dataset.everyBarDrawnMs].map(Number)")
+    check(not browser.messages and state["plots"] == 1 and drawn[0] <= drawn[1],
+          "a page of many bars draws its overview, then every bar: %s %s"
+          % (drawn, browser.messages))
 
 print("%d failed" % len(failures) if failures else "every chart reads as it should")
 sys.exit(1 if failures else 0)
