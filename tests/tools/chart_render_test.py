@@ -211,6 +211,22 @@ with Browser(CHROMIUM) as browser:
                                                                 values[0]))
         check_layout(state, "minute page at %d px" % width)
 
+    # A long path is shortened in its middle, whole in the SVG's <title> and the page's tooltip.
+    deep = os.path.join(WORKDIR, "prices-" + "x" * 150)
+    os.makedirs(deep, exist_ok=True)
+    svg, page = run(write_csv(os.path.join(deep, "co2.csv"), "Date,Close",
+                              [("2025-01-%02d" % (k + 2), k) for k in range(5)]), ["Close * 2"])
+    heading = ElementTree.parse(svg).getroot().find(SVG + "text")
+    full = heading.find(SVG + "title").text
+    check(deep in full and "\u2026" in heading.find(SVG + "title").tail and
+          heading.find(SVG + "title").tail.endswith("co2.csv: 2025-01-02 to 2025-01-06, 5 bars"),
+          "SVG: the long title is shortened in its middle: %s" % heading.find(SVG + "title").tail)
+    browser.open(page, 800)
+    title = browser.evaluate("(() => { const h = document.querySelector('h1'); return [h.title, "
+                             "h.textContent, h.scrollWidth <= h.clientWidth]; })()")
+    check(title[0] == full and "\u2026" in title[1] and title[1].endswith("5 bars") and title[2],
+          "page: the long title fits, whole in its tooltip: %s" % title[1])
+
     # Names that are properties of every script object; one bar; no bars.
     _, page = run(odd, ["constructor = ExampleMA(__proto__, 2)", "hasOwnProperty + 1"])
     state = load(page, 1200)
