@@ -497,6 +497,56 @@
       }
     }
   });
+  // Lines stroked a few dozen points at a time: a browser drawing without a graphics processor
+  // fills one long path of many columns' rises and falls far more slowly than many short ones,
+  // and round ends make the joins look as one path's would. A dash pattern runs on across the
+  // pieces; a point that stands alone between gaps is drawn as a dot.
+  var STROKE_POINTS = 32;
+  function plotLine(e) {
+    var context = e.drawingContext;
+    var dashes = e.dygraph.getOption("strokePattern", e.setName) || [];
+    context.save();
+    context.strokeStyle = e.color;
+    context.fillStyle = e.color;
+    context.lineWidth = e.strokeWidth;
+    context.lineJoin = "round";
+    context.lineCap = "round";
+    context.setLineDash(dashes);
+    var length = 0, count = 0;
+    var last = null, alone = null;
+    function dot(p) {
+      context.beginPath();
+      context.arc(p.canvasx, p.canvasy, e.strokeWidth, 0, 2 * Math.PI);
+      context.fill();
+    }
+    context.beginPath();
+    e.points.forEach(function (p) {
+      if (p.yval === null) return;
+      if (p.canvasy !== p.canvasy) {
+        if (alone) dot(alone);
+        last = alone = null;
+        return;
+      }
+      if (!last) {
+        context.moveTo(p.canvasx, p.canvasy);
+        last = alone = p;
+        return;
+      }
+      context.lineTo(p.canvasx, p.canvasy);
+      length += Math.hypot(p.canvasx - last.canvasx, p.canvasy - last.canvasy);
+      last = p;
+      alone = null;
+      if (++count % STROKE_POINTS === 0) {
+        context.stroke();
+        context.lineDashOffset = length;
+        context.beginPath();
+        context.moveTo(p.canvasx, p.canvasy);
+      }
+    });
+    context.stroke();
+    if (alone) dot(alone);
+    context.restore();
+  }
   var highlighting = false;
   function draw() {
     panels.forEach(function (panel, k) {
@@ -529,15 +579,15 @@
         options["s" + s] = series.markers
             ? {strokeWidth: 0, drawPoints: true, pointSize: 4}
             : {strokeWidth: 1.5, strokePattern: series.dashes.length ? series.dashes : null,
-               drawPoints: bars === 1, pointSize: 3};
+               drawPoints: bars === 1, pointSize: 3,
+               plotter: bars === 1 ? Dygraph.Plotters.linePlotter : plotLine};
       });
       var graph = new Dygraph(plot, reduced.rows, {
         labels: labels,
         colors: panel.map(function (series) { return series.colour; }),
         series: options,
         connectSeparatedPoints: true,
-        drawGapEdgePoints: true,
-        legend: "never",
+          legend: "never",
         valueRange: reduced.range,
         dateWindow: window_,
         axisLabelFontSize: 12,
