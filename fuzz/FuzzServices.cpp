@@ -4,6 +4,7 @@
 
 #include "GuardedFloats.h"
 #include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace tessaryn::fuzzing {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "standin/Builtins.h"
+#include "standin/Plugin.h"
 
 namespace tessaryn::standin {
 

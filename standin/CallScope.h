@@ -11,9 +11,6 @@
 
 namespace tessaryn::standin {
 
-// The host's type code of an array record (the plug-in itself only ever makes code 1).
-constexpr int32_t kArrayType = 2;
-
 // A formula call in progress. It is current on its own thread from construction to
 // destruction, so that the services of HostSite() answer for it and calls on several threads do
 // not see one another; what it reports and hands out is the derived class's.

@@ -21,10 +21,6 @@ void Resolve(const PluginLibrary& library, const char* name, Function& function)
     function = reinterpret_cast<Function>(symbol);
 }
 
-bool Terminated(const char (&field)[64]) {
-    return std::memchr(field, '\0', sizeof field) != nullptr;
-}
-
 // Calls into the plug-in: whatever it throws, of any type, becomes a PluginFault naming the
 // library and the function, so that a throwing plug-in never terminates its host. The call is
 // marked for a crash handler to name, should the plug-in crash instead.
@@ -79,41 +75,15 @@ Plugin::~Plugin() {
 }
 
 bool Plugin::TableUsable() const {
-    return table_ != nullptr && tableCount_ >= 1 && tableCount_ <= 1000;
+    return EntriesReadable({table_ == nullptr, tableCount_, {}});
+}
+
+RecordsCopy Plugin::Records() const {
+    return {info_, CopyTable(table_, tableCount_)};
 }
 
 std::vector<std::string> Plugin::Problems() const {
-    std::vector<std::string> problems;
-    if (info_.recordLength != static_cast<int32_t>(sizeof(PluginInfo))) {
-        problems.push_back("information record length is " + std::to_string(info_.recordLength) +
-                           ", not 152");
-    }
-    if (!Terminated(info_.name)) {
-        problems.push_back("information record name has no terminating NUL in its 64 bytes");
-    }
-    if (!Terminated(info_.vendor)) {
-        problems.push_back("information record vendor has no terminating NUL in its 64 bytes");
-    }
-    if (tableCount_ < 1 || tableCount_ > 1000) {
-        problems.push_back("function table count is " + std::to_string(tableCount_) +
-                           ", outside 1..1000");
-    }
-    if (table_ == nullptr) {
-        problems.push_back("function table pointer is null");
-    }
-    if (!TableUsable()) {
-        return problems;
-    }
-    for (int32_t i = 0; i < tableCount_; ++i) {
-        const std::string which = "function table entry " + std::to_string(i + 1);
-        if (table_[i].name == nullptr) {
-            problems.push_back(which + " has a null name");
-        }
-        if (table_[i].routine == nullptr) {
-            problems.push_back(which + " has a null routine");
-        }
-    }
-    return problems;
+    return RecordProblems(Records());
 }
 
 const FunctionEntry* Plugin::Find(std::string_view name) const {

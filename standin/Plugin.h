@@ -8,8 +8,13 @@
 #include "host/EntryPoints.h"
 #include "host/FormulaValue.h"
 #include "standin/PluginLibrary.h"
+#include "standin/RecordRules.h"
 
 namespace tessaryn::standin {
+
+// The stand-in host's type code of an array record. The records leave the code to the host;
+// the plug-in itself only ever makes code 1, a number, and passes array records on unchanged.
+constexpr int32_t kArrayType = 2;
 
 // The plug-in's five entry points, as the host looks them up.
 struct PluginExports {
@@ -74,9 +79,10 @@ class Plugin {
     const FunctionEntry* Table() const { return table_; }
     int32_t TableCount() const { return tableCount_; }
 
-    // Everything malformed in the records: a record length other than 152, a name or vendor
-    // without its terminating NUL, a table count outside 1 ... 1000, a null table, name or
-    // routine. Empty when all is well.
+    // The records as the rules of RecordRules.h judge them.
+    RecordsCopy Records() const;
+    // Everything malformed in the records, by InfoProblems and TableProblems. Empty when all
+    // is well.
     std::vector<std::string> Problems() const;
 
     // The entry of that name, matched without regard to case; null when there is none or the

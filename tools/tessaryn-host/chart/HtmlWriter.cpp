@@ -10,6 +10,7 @@
 #include "chart/ColumnReduction.h"
 #include "chart/PageFiles.h"
 #include "chart/XmlText.h"
+#include "text/JsonText.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {
@@ -51,31 +52,9 @@ void AppendSingle(std::vector<unsigned char>& bytes, float value) {
 // The pixel columns of the overview that a page draws first: as many as a wide screen's panel.
 constexpr size_t kOverviewColumns = 2048;
 
-// A JSON string of valid characters that can stand inside a script element: quotes,
-// backslashes, control characters, '<' and the two line separators are escaped.
-std::string JsonString(const std::string& text) {
-    std::string json = "\"";
-    const std::string valid = XmlCharacters(text);
-    for (size_t i = 0; i < valid.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(valid[i]);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20 || c == '<') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            json += escape;
-        } else if (c == 0xE2 && valid.compare(i + 1, 2, "\x80\xA8") == 0) {
-            json += "\\u2028";
-            i += 2;
-        } else if (c == 0xE2 && valid.compare(i + 1, 2, "\x80\xA9") == 0) {
-            json += "\\u2029";
-            i += 2;
-        } else {
-            json += static_cast<char>(c);
-        }
-    }
-    return json + "\"";
+// A JSON string of characters that XML allows, safe inside a script element.
+std::string ScriptString(const std::string& text) {
+    return JsonString(XmlCharacters(text), JsonPlace::Script);
 }
 
 // A line as one single per bar, NaN where it has none, in base64.
@@ -183,7 +162,7 @@ std::string JsonChart(const Chart& chart, size_t barCount) {
     std::string json = "{\"bars\":" + std::to_string(barCount) +
                        ",\"times\":" + JsonTimes(chart.barTimes) +
                        ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
-                       ",\"mark\":" + JsonString(chart.timeMark) + ",\"panels\":[";
+                       ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
     size_t index = 0;
     for (size_t k = 0; k < chart.panels.size(); ++k) {
         json += k == 0 ? "[" : ",[";
@@ -191,8 +170,9 @@ std::string JsonChart(const Chart& chart, size_t barCount) {
         for (size_t s = 0; s < series.size(); ++s) {
             const SeriesLook look = SeriesStyle(index++);
             const bool markers = series[s].style == ChartSeries::Style::Markers;
-            json += (s == 0 ? "{" : ",{") + std::string("\"name\":") + JsonString(series[s].name) +
-                    ",\"colour\":\"" + look.colour + "\",\"dashes\":" + JsonDashes(look.dashes) +
+            json += (s == 0 ? "{" : ",{") + std::string("\"name\":") +
+                    ScriptString(series[s].name) + ",\"colour\":\"" + look.colour +
+                    "\",\"dashes\":" + JsonDashes(look.dashes) +
                     ",\"markers\":" + (markers ? "true" : "false") +
                     (markers ? ",\"points\":" + MarkerPoints(series[s])
                              : ",\"overview\":" + Overview(series[s], barCount)) +

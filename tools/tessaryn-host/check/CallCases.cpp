@@ -99,15 +99,14 @@ const char* FillName(Fill fill) {
 
 }  // namespace
 
-std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, Services services) {
+std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services) {
     support::SplitMix64 random(seed);
     std::vector<CallCase> cases;
     for (int32_t length : kLengths) {
         for (Fill fill : kFills) {
             const std::vector<float> edges = EdgeNumbers(random, length, services);
             for (std::vector<float>& list : NumberLists(random, numbers, edges, length)) {
-                const bool atStart = arrays > 0 && cases.size() % 2 == 1;
-                cases.push_back({length, fill, std::move(list), atStart, random.Next()});
+                cases.push_back({length, fill, std::move(list), random.Next()});
             }
         }
     }
@@ -140,7 +139,7 @@ std::vector<float> ArrayElements(const CallCase& call, size_t which) {
 }
 
 std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
-                         Services services) {
+                         Services services, Placement placement) {
     std::string text = name + "(";
     for (size_t i = 0; i < arrays; ++i) {
         text += (i > 0 ? ", array[" : "array[") + std::to_string(call.length) + "] " +
@@ -157,10 +156,8 @@ std::string DescribeCall(const std::string& name, size_t arrays, const CallCase&
     } else {
         text += " with " + std::to_string(call.length) + " bars";
     }
-    if (arrays > 0) {
-        text +=
-            call.arraysAtStart ? ", arrays start at a guard page" : ", arrays end at a guard page";
-    }
+    text += placement == Placement::StartAtGuard ? ", host memory starts at a guard page"
+                                                 : ", host memory ends at a guard page";
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/PluginRecords.h"
+#include "support/GuardedBuffer.h"
 
 namespace tessaryn::check {
 
@@ -21,24 +22,27 @@ struct CallCase {
     int32_t length;
     Fill fill;
     std::vector<float> numbers;
-    // The arrays begin where a guard page ends rather than end where one begins.
-    bool arraysAtStart;
     uint64_t arraySeed;
 };
 
-// Every call of a routine that takes `arrays` arrays and `numbers` numbers: each length of
+// Where the arrays, the result arrays and the argument list of a call lie: each call of a case
+// is made twice, once against a no-access page after the end of each and once against one
+// before the start, so that every case meets both edges.
+using Placement = support::GuardedBuffer::Placement;
+
+// Every call of a routine that takes `numbers` numbers (and any number of arrays): each length of
 // 0, 1, 2 and a few hundred, each fill, and the numbers of the edge list (among them the
 // length and the length + 1) and random ones, all combinations for up to two numbers and one
 // number at a time beyond that. Without services a routine cannot learn the arrays' length, so
 // the host passes no number above it then. The same seed gives the same calls.
-std::vector<CallCase> BuildCases(size_t arrays, size_t numbers, uint64_t seed, Services services);
+std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services);
 
 // The elements of array `which` of the call.
 std::vector<float> ArrayElements(const CallCase& call, size_t which);
 
 // For the report: "ExampleMA(array[2] random, nan)", what the plug-in had of the services, and
-// which edge of the arrays was guarded.
+// which edge of the host's memory was guarded.
 std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
-                         Services services);
+                         Services services, Placement placement);
 
 }  // namespace tessaryn::check

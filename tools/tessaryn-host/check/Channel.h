@@ -3,17 +3,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "check/Frames.h"
+#include "check/Properties.h"
 
 namespace tessaryn::check {
 
-// A probe process reports to the checking process in text lines on a pipe: a file descriptor
-// on Linux, a handle on Windows. Lines go out whole, from any thread and from a fault handler.
-void OpenChannel(intptr_t handle);
+// A probe process reports to the checking process in frames (Frames.h) on a pipe of its own: a
+// file descriptor on Linux, a handle on Windows, never standard output or error, which are the
+// plug-in's. Frames go out whole, from any thread and from a fault handler.
+void OpenChannel(intptr_t handle, const Token& token);
 
-// One line; the line break is added. Safe from several threads at once.
-void Send(const std::string& line);
+// One message: its word, then its fields. Safe from several threads at once.
+void Send(const std::vector<std::string>& fields);
 
-// Bytes as they are, with no lock and no allocation: what a fault handler may do.
-void SendRaw(const char* text, size_t length);
+// The message "fault PROPERTY DETAIL" that ends a probe, built without allocating or locking:
+// what a fault handler may do.
+void SendFault(Property property, const char* detail, size_t length);
+
+// A property as a field of a message: its number in kProperties.
+std::string PropertyField(Property property);
 
 }  // namespace tessaryn::check

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace tessaryn::check {
 
@@ -14,16 +14,14 @@ size_t ByteCount(int32_t length) {
 
 }  // namespace
 
-HostArray::HostArray(int32_t length, bool atStart, const char* name)
-    : buffer_(ByteCount(length), atStart ? support::GuardedBuffer::Placement::StartAtGuard
-                                         : support::GuardedBuffer::Placement::EndAtGuard),
-      watch_(buffer_, "bounds", name) {}
+HostArray::HostArray(int32_t length, Placement placement, const char* name)
+    : buffer_(ByteCount(length), placement), watch_(buffer_, Property::Bounds, name) {}
 
-CheckCall::CheckCall(int32_t barCount, const float* close, bool atStart)
-    : barCount_(barCount), close_(close), atStart_(atStart) {}
+CheckCall::CheckCall(int32_t barCount, const float* close, Placement placement)
+    : barCount_(barCount), close_(close), placement_(placement) {}
 
 FormulaValue CheckCall::NewArray() {
-    arrays_.push_back(std::make_unique<HostArray>(barCount_, atStart_, "a result array"));
+    arrays_.push_back(std::make_unique<HostArray>(barCount_, placement_, "a result array"));
     float* data = arrays_.back()->data();
     std::fill(data, data + arrays_.back()->size(), standin::kUnwritten);
     FormulaValue value{};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "check/CallCases.h"
 #include "check/FaultWatch.h"
 #include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
@@ -15,12 +16,13 @@ namespace tessaryn::check {
 // reported as the routine breaking the array bounds.
 class HostArray {
   public:
-    HostArray(int32_t length, bool atStart, const char* name);
+    HostArray(int32_t length, Placement placement, const char* name);
 
     float* data() const { return buffer_.as<float>(); }
     size_t size() const { return buffer_.size() / sizeof(float); }
     // Argument arrays belong to the host: the plug-in may read them, never write them.
     void MakeReadOnly() { buffer_.Protect(support::GuardedBuffer::Access::Read); }
+    void MakeWritable() { buffer_.Protect(support::GuardedBuffer::Access::ReadWrite); }
 
   private:
     support::GuardedBuffer buffer_;
@@ -32,7 +34,7 @@ class HostArray {
 // filled with standin::kUnwritten. The stand-in's services (standin::HostSite) answer for it.
 class CheckCall : public standin::CurrentCall {
   public:
-    CheckCall(int32_t barCount, const float* close, bool atStart);
+    CheckCall(int32_t barCount, const float* close, Placement placement);
     CheckCall(const CheckCall&) = delete;
     CheckCall& operator=(const CheckCall&) = delete;
 
@@ -46,7 +48,7 @@ class CheckCall : public standin::CurrentCall {
   private:
     int32_t barCount_;
     const float* close_;
-    bool atStart_;
+    Placement placement_;
     std::deque<std::unique_ptr<HostArray>> arrays_;
 };
 

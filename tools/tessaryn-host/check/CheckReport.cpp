@@ -1,8 +1,10 @@
 #include "check/CheckReport.h"
 
-#include <cstdio>
+#include <stdexcept>
 
 #include "output/TableWriter.h"
+#include "text/JsonText.h"
+#include "text/Utf8Text.h"
 
 namespace tessaryn::check {
 
@@ -19,24 +21,54 @@ const char* VerdictText(Verdict verdict) {
     }
 }
 
-std::string JsonText(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escape;
-        } else {
-            quoted += c;
+// Text from the plug-in as a terminal can show it: valid UTF-8, control characters as '?'.
+std::string Printable(const std::string& text) {
+    std::string shown = tool::ValidUtf8(text);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
         }
     }
-    return quoted + "\"";
+    return shown;
 }
 
 }  // namespace
+
+ReportGroup::ReportGroup(std::string groupTitle, PropertyScope scope)
+    : title(std::move(groupTitle)) {
+    for (const PropertyText& text : kProperties) {
+        if (text.scope == scope) {
+            properties.push_back({text.property, Verdict::Pass, "", ""});
+        }
+    }
+}
+
+template <typename Group>
+auto& Find(Group& group, Property property) {
+    for (auto& result : group.properties) {
+        if (result.property == property) {
+            return result;
+        }
+    }
+    throw std::logic_error(std::string("the property ") + NameOf(property) +
+                           " is not one of the group " + group.title);
+}
+
+const PropertyResult& ReportGroup::At(Property property) const {
+    return Find(*this, property);
+}
+
+PropertyResult& ReportGroup::At(Property property) {
+    return Find(*this, property);
+}
+
+void ReportGroup::Record(Property property, Verdict verdict, const std::string& call,
+                         const std::string& detail) {
+    PropertyResult& result = At(property);
+    if (result.verdict != Verdict::Fail) {
+        result = {property, verdict, call, detail};
+    }
+}
 
 size_t CheckReport::Count(Verdict verdict) const {
     size_t count = 0;
@@ -52,44 +84,55 @@ void WriteText(std::ostream& out, const CheckReport& report) {
     out << "Checking " << report.pluginPath << " (seed " << report.seed << ", " << report.threads
         << " threads)\n";
     for (const ReportGroup& group : report.groups) {
-        out << "\n" << group.title << "\n";
+        out << "\n" << Printable(group.title) << "\n";
         tool::Table table{{"  property", "result", "first failing call"}, {}};
         for (const PropertyResult& result : group.properties) {
-            table.rows.push_back(
-                {"  " + result.property, VerdictText(result.verdict), result.call});
+            table.rows.push_back({std::string("  ") + NameOf(result.property),
+                                  VerdictText(result.verdict), Printable(result.call)});
             if (!result.detail.empty()) {
-                table.rows.push_back({"", "", result.detail});
+                table.rows.push_back({"", "", Printable(result.detail)});
             }
         }
         tool::WriteAligned(out, table, 3);
+    }
+    if (!report.notes.empty()) {
+        out << "\nNotes\n";
+        for (const std::string& note : report.notes) {
+            out << "  " << Printable(note) << "\n";
+        }
     }
     out << "\n"
         << report.Count(Verdict::Pass) << " passed, " << report.Count(Verdict::Fail) << " failed\n";
 }
 
 void WriteJson(std::ostream& out, const CheckReport& report) {
-    out << "{\"plugin\": " << JsonText(report.pluginPath) << ", \"seed\": " << report.seed
+    using tool::JsonString;
+    out << "{\"plugin\": " << JsonString(report.pluginPath) << ", \"seed\": " << report.seed
         << ", \"threads\": " << report.threads << ", \"groups\": [";
     for (size_t g = 0; g < report.groups.size(); ++g) {
         const ReportGroup& group = report.groups[g];
-        out << (g > 0 ? "," : "") << "\n  {\"name\": " << JsonText(group.title)
+        out << (g > 0 ? "," : "") << "\n  {\"name\": " << JsonString(group.title)
             << ", \"properties\": [";
         for (size_t p = 0; p < group.properties.size(); ++p) {
             const PropertyResult& result = group.properties[p];
-            out << (p > 0 ? "," : "") << "\n    {\"property\": " << JsonText(result.property)
-                << ", \"result\": "
-                << JsonText(result.verdict == Verdict::Pass   ? "pass"
-                            : result.verdict == Verdict::Fail ? "fail"
-                                                              : "skip");
+            out << (p > 0 ? "," : "") << "\n    {\"property\": "
+                << JsonString(NameOf(result.property)) << ", \"result\": "
+                << JsonString(result.verdict == Verdict::Pass   ? "pass"
+                              : result.verdict == Verdict::Fail ? "fail"
+                                                                : "skip");
             if (!result.call.empty()) {
-                out << ", \"call\": " << JsonText(result.call);
+                out << ", \"call\": " << JsonString(result.call);
             }
             if (!result.detail.empty()) {
-                out << ", \"detail\": " << JsonText(result.detail);
+                out << ", \"detail\": " << JsonString(result.detail);
             }
             out << "}";
         }
         out << "]}";
+    }
+    out << "],\n \"notes\": [";
+    for (size_t n = 0; n < report.notes.size(); ++n) {
+        out << (n > 0 ? ", " : "") << JsonString(report.notes[n]);
     }
     out << "],\n \"passed\": " << report.Count(Verdict::Pass)
         << ", \"failed\": " << report.Count(Verdict::Fail) << "}\n";

@@ -5,23 +5,36 @@
 #include <string>
 #include <vector>
 
+#include "check/Properties.h"
+
 namespace tessaryn::check {
 
 enum class Verdict { Pass, Fail, Skip };
 
 // One property of the plug-in or of one of its functions, with the first call that breaks it.
 struct PropertyResult {
-    std::string property;
+    Property property;
     Verdict verdict = Verdict::Pass;
     // The call, as a host author would write it down to reproduce it; and what went wrong.
     std::string call;
     std::string detail;
 };
 
-// The plug-in's records, or one function of its table.
+// The plug-in's own properties, or those of one function of its table.
 struct ReportGroup {
     std::string title;
     std::vector<PropertyResult> properties;
+
+    // Every property of that scope, passing until a probe says otherwise.
+    ReportGroup(std::string title, PropertyScope scope);
+
+    // Sets the verdict unless the property has already failed: the first failure stays.
+    // Throws std::logic_error for a property of the other scope, which is a programming error.
+    void Record(Property property, Verdict verdict, const std::string& call,
+                const std::string& detail);
+    const PropertyResult& At(Property property) const;
+    PropertyResult& At(Property property);
+    bool Failed(Property property) const { return At(property).verdict == Verdict::Fail; }
 };
 
 struct CheckReport {
@@ -29,14 +42,16 @@ struct CheckReport {
     uint64_t seed;
     int threads;
     std::vector<ReportGroup> groups;
+    // What the plug-in wrote to standard output or error, which fails nothing.
+    std::vector<std::string> notes;
 
     size_t Count(Verdict verdict) const;
 };
 
-// A table per group, then the last line "N passed, M failed".
+// A table per group, the notes, then the last line "N passed, M failed".
 void WriteText(std::ostream& out, const CheckReport& report);
 
-// The same report as one JSON document.
+// The same report as one JSON document, valid UTF-8 whatever the plug-in's names hold.
 void WriteJson(std::ostream& out, const CheckReport& report);
 
 }  // namespace tessaryn::check

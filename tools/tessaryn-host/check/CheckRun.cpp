@@ -2,41 +2,247 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 
+#include "check/LibraryExports.h"
 #include "check/ProbeProcess.h"
-#include "standin/Plugin.h"
-#include "standin/PluginLibrary.h"
 
 namespace tessaryn::check {
 
 namespace {
 
 using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
 
-// A probe process may take long to start (a second process under an emulator), a call may not.
-constexpr std::chrono::milliseconds kStartLimit = 60s;
-constexpr std::chrono::milliseconds kCallLimit = 2s;
+// A probe process may take long to start (a second process under an emulator); loading and
+// setting the plug-in up may take a while; a call may not.
+constexpr Milliseconds kStartLimit = 60s;
+constexpr Milliseconds kLoadLimit = 10s;
+constexpr Milliseconds kCallLimit = 2s;
 // Once a function has hung, its other hangs add nothing to the report but time.
-constexpr std::chrono::milliseconds kLimitAfterHang = 250ms;
-constexpr std::chrono::milliseconds kRoundLimit = 60s;
-// The calls made on several threads at once, and after the host's services record is gone.
+constexpr Milliseconds kLimitAfterHang = 250ms;
+constexpr Milliseconds kRoundLimit = 60s;
+// The calls made on several threads at once, in pairs at the same addresses, and after the
+// host's services record is gone.
 constexpr size_t kThreadCalls = 48;
+constexpr size_t kDistinctPairs = 32;
 constexpr size_t kCopyCalls = 16;
 // A function whose calls end this many probe processes is probed no further: a new process per
 // call would take hours where a process starts slowly, and the first failures are reported.
 constexpr int kMostProcessEnds = 200;
-
-const char* const kPluginProperties[] = {"info-record", "info-bounds", "site-bounds", "table",
-                                         "table-address"};
-const char* const kFunctionProperties[] = {"returns",    "bounds",  "exceptions",
-                                           "time",       "result",  "filled",
-                                           "repeatable", "threads", "site-copy"};
+// Notes kept of what the plug-in wrote, and how much of each.
+constexpr size_t kMostNotes = 10;
+constexpr size_t kNoteLength = 160;
 
 std::string Counted(size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
+
+std::string Seconds(Milliseconds limit) {
+    return limit >= 1s ? std::to_string(limit.count() / 1000) + " s"
+                       : std::to_string(limit.count()) + " ms";
+}
+
+// A message of a probe, its fields checked: a probe's messages carry a known word, property
+// numbers in range and numbers where numbers belong.
+struct Message {
+    std::string word;
+    Property property = Property::Load;
+    // The call a verdict or a progress message is about; nothing outside calls.
+    std::optional<size_t> call;
+    Placement placement = Placement::EndAtGuard;
+    std::vector<std::string> fields;
+
+    const std::string& Detail() const { return fields.back(); }
+};
+
+std::optional<size_t> Number(const std::string& text) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(std::stoull(text));
+}
+
+std::optional<Message> Parse(std::vector<std::string> fields) {
+    static const std::map<std::string, size_t> kFieldCounts = {
+        {"ready", 1}, {"end", 1},  {"info", 2},  {"table", 3}, {"entry", 9},
+        {"start", 3}, {"round", 2}, {"pass", 2}, {"skip", 3},  {"fail", 5}, {"fault", 3}};
+    const auto known = kFieldCounts.find(fields.front());
+    if (known == kFieldCounts.end() || known->second != fields.size()) {
+        return std::nullopt;
+    }
+    Message message;
+    message.word = fields.front();
+    const bool verdict = message.word == "pass" || message.word == "skip" ||
+                         message.word == "fail" || message.word == "fault";
+    if (verdict) {
+        const std::optional<size_t> number = Number(fields[1]);
+        const std::optional<Property> property =
+            number ? PropertyNumbered(*number) : std::nullopt;
+        if (!property) {
+            return std::nullopt;
+        }
+        message.property = *property;
+    }
+    const size_t callField = message.word == "start" ? 1 : message.word == "fail" ? 2 : 0;
+    if (callField > 0) {
+        if (fields[callField] != "-") {
+            message.call = Number(fields[callField]);
+            if (!message.call) {
+                return std::nullopt;
+            }
+        }
+        if (fields[callField + 1] != "start" && fields[callField + 1] != "end") {
+            return std::nullopt;
+        }
+        message.placement = fields[callField + 1] == "start" ? Placement::StartAtGuard
+                                                             : Placement::EndAtGuard;
+    }
+    if (message.word == "info" && fields[1].size() != sizeof(PluginInfo)) {
+        return std::nullopt;
+    }
+    message.fields = std::move(fields);
+    return message;
+}
+
+// How a probe came to its end.
+struct ProbeEnd {
+    enum class How { Finished, Faulted, Ended, TimedOut, Garbled } how = How::Finished;
+    // The property and detail of a fault; the description of any other early end.
+    Property property = Property::Load;
+    std::string detail;
+    // The call that was running, if any.
+    std::optional<size_t> call;
+    Placement placement = Placement::EndAtGuard;
+    bool loaded = false;
+
+    bool Early() const { return how != How::Finished; }
+};
+
+using Handler = std::function<void(const Message&)>;
+
+// Runs probes one after the other: the one read loop of the check. Every probe's leftover
+// processes fail `processes` and its output goes to the notes.
+class Prober {
+  public:
+    Prober(const CheckSettings& settings, ReportGroup* plugin, std::vector<std::string>* notes)
+        : settings_(settings), plugin_(plugin), notes_(notes) {}
+
+    // `doing` says what the probe did, for the report ("the load probe"); `callLimit` is the
+    // time each call may take.
+    ProbeEnd Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
+                 Milliseconds callLimit = kCallLimit) {
+        ProbeEnd end;
+        ProbeProcess process(settings_, request);
+        std::vector<std::string> fields;
+        Milliseconds limit = kStartLimit;
+        bool over = false;
+        while (!over) {
+            switch (process.Read(fields, limit)) {
+                case ProbeProcess::Next::Message: {
+                    const std::optional<Message> message = Parse(fields);
+                    if (!message) {
+                        end.how = ProbeEnd::How::Garbled;
+                        end.detail = "the probe's channel carried a message that no probe sends";
+                        over = true;
+                        break;
+                    }
+                    over = Take(*message, end, limit, callLimit, handler);
+                    break;
+                }
+                case ProbeProcess::Next::Garbled:
+                    end.how = ProbeEnd::How::Garbled;
+                    end.detail = "the probe's channel carried " + process.ChannelProblem();
+                    over = true;
+                    break;
+                case ProbeProcess::Next::TimedOut:
+                    end.how = ProbeEnd::How::TimedOut;
+                    end.detail = "no answer within " + Seconds(limit);
+                    over = true;
+                    break;
+                case ProbeProcess::Next::Ended:
+                    end.how = ProbeEnd::How::Ended;
+                    over = true;
+                    break;
+            }
+        }
+        const std::vector<std::string> left = process.Finish();
+        if (end.how == ProbeEnd::How::Ended) {
+            end.detail = "the probe process ended early: " + process.EndDescription();
+        }
+        if (!left.empty() && plugin_ != nullptr) {
+            std::string list = left.front();
+            for (size_t k = 1; k < left.size(); ++k) {
+                list += ", " + left[k];
+            }
+            plugin_->Record(Property::Processes, Verdict::Fail, doing,
+                            Counted(left.size(), "process") + " that the plug-in started " +
+                                (left.size() == 1 ? "was" : "were") +
+                                " still running when the probe ended: " + list);
+        }
+        leftProcesses_ = left;
+        output_ = process.Output();
+        if (!output_.empty() && notes_ != nullptr) {
+            Note(doing);
+        }
+        return end;
+    }
+
+    const std::vector<std::string>& LeftProcesses() const { return leftProcesses_; }
+    const std::string& Output() const { return output_; }
+
+  private:
+    // Handles one message; true when it ends the probe.
+    bool Take(const Message& message, ProbeEnd& end, Milliseconds& limit, Milliseconds callLimit,
+              const Handler& handler) {
+        if (message.word == "ready") {
+            limit = kLoadLimit;
+        } else if (message.word == "start") {
+            end.loaded = true;
+            end.call = message.call;
+            end.placement = message.placement;
+            limit = callLimit;
+        } else if (message.word == "round") {
+            limit = kRoundLimit;
+        } else if (message.word == "fault") {
+            end.how = ProbeEnd::How::Faulted;
+            end.property = message.property;
+            end.detail = message.Detail();
+            return true;
+        } else if (message.word == "end") {
+            end.how = ProbeEnd::How::Finished;
+            return true;
+        } else {
+            handler(message);
+        }
+        return false;
+    }
+
+    void Note(const std::string& doing) {
+        if (notes_->size() == kMostNotes) {
+            notes_->push_back("(other probes wrote to standard output or error too)");
+        }
+        if (notes_->size() > kMostNotes) {
+            return;
+        }
+        std::string shown = output_.substr(0, kNoteLength);
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        notes_->push_back(doing + ": the plug-in wrote " + Counted(output_.size(), "byte") +
+                          " to standard output or error: " + shown +
+                          (output_.size() > kNoteLength ? "..." : ""));
+    }
+
+    const CheckSettings& settings_;
+    ReportGroup* plugin_;
+    std::vector<std::string>* notes_;
+    std::vector<std::string> leftProcesses_;
+    std::string output_;
+};
 
 struct Function {
     int index;
@@ -45,87 +251,69 @@ struct Function {
     std::string name;
 };
 
-// A probe's line, split into its first words and the rest.
-struct Message {
-    std::string word;
-    std::string property;
-    std::string where;
-    std::string rest;
-};
-
-Message Parse(const std::string& line) {
-    Message message;
-    std::istringstream words(line);
-    words >> message.word >> message.property;
-    if (message.word == "fail" || message.word == "function") {
-        words >> message.where;
+std::string LoadFailure(const ProbeEnd& end) {
+    if (end.how == ProbeEnd::How::TimedOut) {
+        return "loading and setting up gave " + end.detail;
     }
-    std::getline(words >> std::ws, message.rest);
-    return message;
+    return end.detail;
 }
 
-template <size_t N>
-ReportGroup NewGroup(const std::string& title, const char* const (&properties)[N]) {
-    ReportGroup group{title, {}};
-    for (const char* property : properties) {
-        group.properties.push_back({property, Verdict::Pass, "", ""});
-    }
-    return group;
-}
-
-void Record(ReportGroup& group, const std::string& property, Verdict verdict,
-            const std::string& call, const std::string& detail) {
-    for (PropertyResult& result : group.properties) {
-        if (result.property == property && result.verdict != Verdict::Fail) {
-            result = {property, verdict, call, detail};
-            return;
+RecordsRead LoadRecords(Prober& prober, std::optional<std::string>& tableAddress) {
+    RecordsRead read;
+    ProbeRequest request;
+    request.kind = ProbeKind::Load;
+    const ProbeEnd end = prober.Run(request, "the load probe", [&](const Message& message) {
+        const std::vector<std::string>& f = message.fields;
+        if (message.word == "info") {
+            std::memcpy(&read.records.info, f[1].data(), sizeof(PluginInfo));
+            read.infoRead = true;
+        } else if (message.word == "table") {
+            read.records.table.pointerNull = f[1] == "1";
+            read.records.table.count = static_cast<int32_t>(std::stol(f[2].substr(0, 11)));
+            read.tableRead = true;
+        } else if (message.word == "entry") {
+            standin::EntryCopy entry;
+            entry.nameNull = f[2] == "1";
+            entry.nameTerminated = f[3] == "1";
+            entry.name = f[4];
+            entry.routineNull = f[5] == "1";
+            entry.reservedZero = f[6] == "1";
+            entry.arrays = static_cast<uint8_t>(Number(f[7]).value_or(0));
+            entry.numbers = static_cast<uint8_t>(Number(f[8]).value_or(0));
+            read.records.table.entries.push_back(entry);
+        } else if (message.word == "fail" && message.property == Property::TableAddress) {
+            tableAddress = message.Detail();
         }
+    });
+    if (end.how == ProbeEnd::How::Faulted && end.property == Property::Table) {
+        read.tableFailure = "function table entry " +
+                            std::to_string(read.records.table.entries.size() + 1) +
+                            " cannot be read: " + end.detail;
+    } else if (end.how == ProbeEnd::How::Faulted && end.property == Property::TableAddress) {
+        tableAddress = end.detail;
+    } else if (end.Early()) {
+        read.loadFailure = LoadFailure(end);
     }
+    read.output = prober.Output();
+    read.leftProcesses = prober.LeftProcesses();
+    return read;
 }
 
-bool Failed(const ReportGroup& group, const std::string& property) {
-    for (const PropertyResult& result : group.properties) {
-        if (result.property == property) {
-            return result.verdict == Verdict::Fail;
-        }
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems) {
+        text += (text.empty() ? "" : "; ") + problem;
     }
-    return false;
+    return text;
 }
 
-// The probes of the plug-in's records, and the table's usable entries.
-std::vector<Function> CheckRecords(const CheckSettings& settings, ReportGroup& group) {
+// The usable entries of a table that was read: those with a name and a routine.
+std::vector<Function> Functions(const standin::TableCopy& table) {
     std::vector<Function> functions;
-    for (ProbeKind kind :
-         {ProbeKind::InfoRecord, ProbeKind::InfoBounds, ProbeKind::SiteBounds, ProbeKind::Table}) {
-        ProbeRequest request;
-        request.kind = kind;
-        ProbeProcess process(settings, request);
-        std::string line;
-        ProbeProcess::Next next;
-        bool finished = false;
-        while ((next = process.Read(line, kStartLimit)) == ProbeProcess::Next::Line) {
-            const Message message = Parse(line);
-            if (message.word == "fail") {
-                Record(group, message.property, Verdict::Fail, "", message.rest);
-            } else if (message.word == "fault") {
-                Record(group, message.property, Verdict::Fail, "", message.rest);
-                finished = true;
-            } else if (message.word == "function") {
-                functions.push_back({std::stoi(message.property), std::stoul(message.where),
-                                     std::stoul(message.rest.substr(0, message.rest.find(' '))),
-                                     message.rest.substr(message.rest.find(' ') + 1)});
-            } else if (message.word == "end") {
-                finished = true;
-            }
-        }
-        if (next == ProbeProcess::Next::TimedOut) {
-            process.Kill();
-        }
-        if (!finished) {
-            Record(group, CrashProperty(kind), Verdict::Fail, "",
-                   next == ProbeProcess::Next::TimedOut
-                       ? "no answer within " + std::to_string(kStartLimit.count() / 1000) + " s"
-                       : "the probe process ended early: " + process.EndDescription());
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        const standin::EntryCopy& entry = table.entries[i];
+        if (!entry.nameNull && entry.nameTerminated && !entry.routineNull) {
+            functions.push_back({static_cast<int>(i), entry.arrays, entry.numbers, entry.name});
         }
     }
     return functions;
@@ -133,12 +321,15 @@ std::vector<Function> CheckRecords(const CheckSettings& settings, ReportGroup& g
 
 class FunctionCheck {
   public:
-    FunctionCheck(const CheckSettings& settings, const Function& function)
+    FunctionCheck(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
+                  const Function& function)
         : settings_(settings),
+          prober_(prober),
+          plugin_(plugin),
           function_(function),
-          group_(NewGroup(function.name + " (" + Counted(function.arrays, "array") + ", " +
-                              Counted(function.numbers, "number") + ")",
-                          kFunctionProperties)),
+          group_(function.name + " (" + Counted(function.arrays, "array") + ", " +
+                     Counted(function.numbers, "number") + ")",
+                 PropertyScope::Function),
           limit_(kCallLimit) {}
 
     ReportGroup Run() {
@@ -156,15 +347,17 @@ class FunctionCheck {
             }
             return group_;
         }
+        ConfirmAlone();
+        RunDistinct();
         const std::vector<size_t> threadCases = Passing(300, kThreadCalls);
         if (threadCases.empty()) {
-            Record(group_, "threads", Verdict::Skip, "", "no call passed on its own");
+            group_.Record(Property::Threads, Verdict::Skip, "", "no call passed on its own");
         } else {
             RunThreads(threadCases);
         }
         const std::vector<size_t> copyCases = Passing(-1, kCopyCalls);
         if (copyCases.empty()) {
-            Record(group_, "site-copy", Verdict::Skip, "", "no call passed on its own");
+            group_.Record(Property::SiteCopy, Verdict::Skip, "", "no call passed on its own");
         } else {
             RunCopy(copyCases);
         }
@@ -172,67 +365,130 @@ class FunctionCheck {
     }
 
   private:
-    std::string Describe(Services services, size_t index) const {
-        return DescribeCall(function_.name, function_.arrays, Cases(services)[index], services);
+    // The call that first broke a property, so that it can be made again alone.
+    struct Seen {
+        Services services;
+        size_t call;
+    };
+
+    std::string Describe(Services services, size_t index, Placement placement) const {
+        return DescribeCall(function_.name, function_.arrays, Cases(services)[index], services,
+                            placement);
     }
 
     const std::vector<CallCase>& Cases(Services services) const {
         std::vector<CallCase>& cases = cases_[static_cast<int>(services)];
         if (cases.empty()) {
-            cases = BuildCases(function_.arrays, function_.numbers, settings_.seed, services);
+            cases = BuildCases(function_.numbers, settings_.seed, services);
         }
         return cases;
     }
 
-    void Fail(const std::string& property, Services services, size_t index,
+    void Fail(Property property, Services services, size_t index, Placement placement,
               const std::string& detail) {
-        Record(group_, property, Verdict::Fail, Describe(services, index), detail);
+        const std::string call = Describe(services, index, placement);
+        if (TextOf(property).scope == PropertyScope::Plugin) {
+            plugin_.Record(property, Verdict::Fail, call, detail);
+            return;
+        }
+        if (!group_.Failed(property)) {
+            seen_[property] = {services, index};
+        }
+        group_.Record(property, Verdict::Fail, call, detail);
         if (services == Services::Given) {
             failedCases_.insert(index);
         }
     }
 
+    ProbeRequest Request(ProbeKind kind, Services services = Services::Given) const {
+        ProbeRequest request;
+        request.kind = kind;
+        request.function = function_.index;
+        request.services = services;
+        return request;
+    }
+
+    // A probe that could not set the plug-in up, or whose channel was garbled, fails load or
+    // the property its calls were about; true when the probe ended that way.
+    bool EndedOutsideCalls(const ProbeEnd& end, Property property, const std::string& doing) {
+        if (!end.loaded && end.Early()) {
+            plugin_.Record(Property::Load, Verdict::Fail, doing, LoadFailure(end));
+            return true;
+        }
+        if (end.how == ProbeEnd::How::Garbled) {
+            group_.Record(property, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : doing,
+                          end.detail);
+            return true;
+        }
+        return false;
+    }
+
     // Runs every call, a new process after each one that ends its process.
-    void RunCalls(Services services) {
-        const size_t count = Cases(services).size();
+    void RunCalls(Services services, const std::vector<size_t>& only = {}) {
+        const size_t count = only.empty() ? Cases(services).size() : only.size();
         size_t next = 0;
         while (next < count && processEnds_ < kMostProcessEnds) {
-            ProbeRequest request;
-            request.kind = ProbeKind::Calls;
-            request.function = function_.index;
-            request.services = services;
-            request.first = next;
-            ProbeProcess process(settings_, request);
-            std::string line;
-            size_t current = next;
-            bool faulted = false;
-            ProbeProcess::Next outcome;
-            auto wait = kStartLimit;
-            while ((outcome = process.Read(line, wait)) == ProbeProcess::Next::Line) {
-                const Message message = Parse(line);
-                if (message.word == "start") {
-                    current = std::stoul(message.property);
-                    wait = limit_;
-                } else if (message.word == "fail") {
-                    Fail(message.property, services, std::stoul(message.where), message.rest);
-                } else if (message.word == "fault") {
-                    Fail(message.property, services, current, message.rest);
-                    faulted = true;
-                } else if (message.word == "end") {
-                    return;
-                }
+            ProbeRequest request = Request(ProbeKind::Calls, services);
+            if (only.empty()) {
+                request.first = next;
+            } else {
+                request.cases.assign(only.begin() + static_cast<std::ptrdiff_t>(next), only.end());
             }
-            if (outcome == ProbeProcess::Next::TimedOut) {
-                process.Kill();
-                Fail("time", services, current,
-                     "no result within " + std::to_string(wait.count()) + " ms");
+            const ProbeEnd end = prober_.Run(
+                request, "calls of " + function_.name,
+                [&](const Message& message) {
+                    if (message.word == "fail" && message.call) {
+                        Fail(message.property, services, *message.call, message.placement,
+                             message.Detail());
+                    }
+                },
+                limit_);
+            if (!end.Early()) {
+                return;
+            }
+            if (EndedOutsideCalls(end, Property::Returns, "calls of " + function_.name)) {
+                return;
+            }
+            const size_t current = end.call.value_or(0);
+            if (end.how == ProbeEnd::How::TimedOut) {
+                Fail(Property::Time, services, current, end.placement,
+                     "no result within " + Seconds(limit_));
                 limit_ = kLimitAfterHang;
-            } else if (!faulted) {
-                Fail("returns", services, current,
-                     "the process ended during the call: " + process.EndDescription());
+            } else if (end.how == ProbeEnd::How::Faulted) {
+                Fail(end.property, services, current, end.placement, end.detail);
+            } else {
+                Fail(Property::Returns, services, current, end.placement,
+                     "the process ended during the call: " + end.detail.substr(end.detail.find(':') + 2));
             }
-            next = current + 1;
+            const size_t position =
+                only.empty() ? current
+                             : static_cast<size_t>(std::find(only.begin(), only.end(), current) -
+                                                   only.begin());
+            next = position + 1;
             ++processEnds_;
+        }
+    }
+
+    // Each failure is made again alone, in a fresh process: one that does not show there
+    // shows only after the calls made before it, and says so.
+    void ConfirmAlone() {
+        for (const auto& [property, seen] : seen_) {
+            if (property == Property::Time) {
+                continue;
+            }
+            bool again = false;
+            ProbeRequest request = Request(ProbeKind::Calls, seen.services);
+            request.cases = {seen.call};
+            const ProbeEnd end = prober_.Run(request, "a call made alone", [&](const Message& m) {
+                again = again || (m.word == "fail" && m.property == property);
+            });
+            again = again || (end.how == ProbeEnd::How::Faulted && end.property == property) ||
+                    (end.how == ProbeEnd::How::Ended && property == Property::Returns);
+            if (!again) {
+                group_.At(property).detail += " (not when the call is made alone in a fresh process: it "
+                                 "fails only after the calls made before it)";
+            }
         }
     }
 
@@ -254,85 +510,186 @@ class FunctionCheck {
         return chosen;
     }
 
-    void RunThreads(const std::vector<size_t>& cases) {
-        ProbeRequest request;
-        request.kind = ProbeKind::Threads;
-        request.function = function_.index;
-        request.cases = cases;
-        ProbeProcess process(settings_, request);
-        std::string line;
-        ProbeProcess::Next outcome;
-        while ((outcome = process.Read(line, kRoundLimit)) == ProbeProcess::Next::Line) {
-            const Message message = Parse(line);
-            if (message.word == "fail") {
-                Fail("threads", Services::Given, std::stoul(message.where), message.rest);
-            } else if (message.word == "fault") {
-                Record(group_, "threads", Verdict::Fail, "calls on several threads at once",
-                       message.rest);
-            } else if (message.word == "end") {
-                return;
+    // Pairs of passing calls of one length, the second made where the first one's arguments
+    // were.
+    void RunDistinct() {
+        const std::vector<CallCase>& cases = Cases(Services::Given);
+        std::map<int32_t, std::vector<size_t>> byLength;
+        for (size_t k : Passing(-1, 4 * kDistinctPairs)) {
+            byLength[cases[k].length].push_back(k);
+        }
+        ProbeRequest request = Request(ProbeKind::Distinct);
+        for (const auto& [length, calls] : byLength) {
+            for (size_t i = 0; i + 1 < calls.size(); i += 2) {
+                if (request.cases.size() < 2 * kDistinctPairs) {
+                    request.cases.push_back(calls[i]);
+                    request.cases.push_back(calls[i + 1]);
+                }
             }
         }
-        if (outcome == ProbeProcess::Next::TimedOut) {
-            process.Kill();
+        if (request.cases.empty()) {
+            group_.Record(Property::DistinctInputs, Verdict::Skip, "",
+                          "no two calls of one length passed on their own");
+            return;
         }
-        Record(group_, "threads", Verdict::Fail, "calls on several threads at once",
-               outcome == ProbeProcess::Next::TimedOut
-                   ? "no result within " + std::to_string(kRoundLimit.count() / 1000) + " s"
-                   : "the process ended: " + process.EndDescription());
+        const ProbeEnd end = prober_.Run(
+            request, "calls of " + function_.name + " at reused addresses",
+            [&](const Message& message) {
+                if (message.word == "fail" && message.call) {
+                    group_.Record(Property::DistinctInputs, Verdict::Fail,
+                                  Describe(Services::Given, *message.call, message.placement),
+                                  message.Detail());
+                }
+            },
+            limit_);
+        if (end.Early() &&
+            !EndedOutsideCalls(end, Property::DistinctInputs, "calls at reused addresses")) {
+            group_.Record(Property::DistinctInputs, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : "",
+                          end.detail);
+        }
+    }
+
+    void RunThreads(const std::vector<size_t>& cases) {
+        const std::string doing = "calls on " + std::to_string(settings_.threads) +
+                                  " threads at once";
+        ProbeRequest request = Request(ProbeKind::Threads);
+        request.cases = cases;
+        const ProbeEnd end = prober_.Run(request, doing, [&](const Message& message) {
+            if (message.word == "fail" && message.call) {
+                group_.Record(Property::Threads, Verdict::Fail,
+                              Describe(Services::Given, *message.call, message.placement),
+                              message.Detail());
+            } else if (message.word == "skip") {
+                group_.Record(Property::Threads, Verdict::Skip, "", message.Detail());
+            }
+        });
+        if (!end.Early() || EndedOutsideCalls(end, Property::Threads, doing)) {
+            return;
+        }
+        // A fault among calls on several threads is the threads' only when the same calls,
+        // made one after the other in a fresh process, do not fault.
+        std::vector<size_t> serial;
+        const size_t threads = static_cast<size_t>(settings_.threads);
+        for (size_t t = 0; t < threads; ++t) {
+            for (size_t i = 0; i < cases.size(); ++i) {
+                serial.push_back(cases[(i + t * cases.size() / threads) % cases.size()]);
+            }
+        }
+        const size_t failedBefore = FailedCount();
+        RunCalls(Services::Given, serial);
+        if (FailedCount() > failedBefore) {
+            return;
+        }
+        group_.Record(Property::Threads, Verdict::Fail, doing,
+                      end.how == ProbeEnd::How::TimedOut
+                          ? "no round ended within " + Seconds(kRoundLimit)
+                          : end.detail + " (the same calls one after the other do not)");
+    }
+
+    size_t FailedCount() const {
+        return static_cast<size_t>(std::count_if(
+            group_.properties.begin(), group_.properties.end(),
+            [](const PropertyResult& result) { return result.verdict == Verdict::Fail; }));
     }
 
     // Only a touch of the freed record breaks this property; any other fault is another's.
     void RunCopy(const std::vector<size_t>& cases) {
-        ProbeRequest request;
-        request.kind = ProbeKind::Copy;
-        request.function = function_.index;
+        ProbeRequest request = Request(ProbeKind::Copy);
         request.cases = cases;
-        ProbeProcess process(settings_, request);
-        std::string line;
-        size_t current = cases.front();
-        bool started = false;
-        while (process.Read(line, started ? limit_ : kStartLimit) == ProbeProcess::Next::Line) {
-            const Message message = Parse(line);
-            if (message.word == "start") {
-                current = std::stoul(message.property);
-                started = true;
-            } else if (message.word == "fault" && message.property == "site-copy") {
-                Record(group_, "site-copy", Verdict::Fail, Describe(Services::Given, current),
-                       message.rest);
-            }
+        const ProbeEnd end = prober_.Run(
+            request, "calls after the services record is gone", [](const Message&) {}, limit_);
+        if (end.how == ProbeEnd::How::Faulted && end.property == Property::SiteCopy) {
+            group_.Record(Property::SiteCopy, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : "",
+                          end.detail);
         }
     }
 
     const CheckSettings& settings_;
+    Prober& prober_;
+    ReportGroup& plugin_;
     Function function_;
     ReportGroup group_;
-    std::chrono::milliseconds limit_;
+    Milliseconds limit_;
     mutable std::vector<CallCase> cases_[3];
     std::set<size_t> failedCases_;
+    std::map<Property, Seen> seen_;
     int processEnds_ = 0;
 };
 
+// A probe of one of the plug-in's own properties: passes unless its messages or a fault at its
+// guards say otherwise; any other early end fails it with the probe's description.
+void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property property) {
+    ProbeRequest request;
+    request.kind = kind;
+    const ProbeEnd end =
+        prober.Run(request, std::string("the ") + NameOf(property) + " probe", [&](const Message& m) {
+            if (m.word == "fail") {
+                group.Record(m.property, Verdict::Fail, "", m.Detail());
+            }
+        });
+    if (end.Early()) {
+        group.Record(property, Verdict::Fail, "", end.detail);
+    }
+}
+
 }  // namespace
 
-CheckReport RunCheck(const CheckSettings& settings) {
-    {
-        // Fails here, with status 2, for a file that is no plug-in of this interface; nothing
-        // of the plug-in is called in this process.
-        const standin::PluginLibrary library(settings.pluginPath);
-        standin::ResolveExports(library);
-    }
-    CheckReport report{settings.pluginPath, settings.seed, settings.threads, {}};
-    ReportGroup records = NewGroup("Plug-in records", kPluginProperties);
-    const std::vector<Function> functions = CheckRecords(settings, records);
-    const bool tableUsable = !Failed(records, "table") || !functions.empty();
-    report.groups.push_back(records);
-    if (!tableUsable) {
+RecordsRead ReadRecords(CheckSettings settings) {
+    settings.token = NewToken();
+    PrepareProbing();
+    Prober prober(settings, nullptr, nullptr);
+    std::optional<std::string> tableAddress;
+    return LoadRecords(prober, tableAddress);
+}
+
+CheckReport RunCheck(CheckSettings settings) {
+    RequireEntryPoints(settings.pluginPath);
+    settings.token = NewToken();
+    PrepareProbing();
+    CheckReport report{settings.pluginPath, settings.seed, settings.threads, {}, {}};
+    ReportGroup plugin("Plug-in", PropertyScope::Plugin);
+    Prober prober(settings, &plugin, &report.notes);
+
+    std::optional<std::string> tableAddress;
+    const RecordsRead read = LoadRecords(prober, tableAddress);
+    if (!read.loadFailure.empty()) {
+        plugin.Record(Property::Load, Verdict::Fail, "", read.loadFailure);
+        for (PropertyResult& result : plugin.properties) {
+            if (result.verdict == Verdict::Pass && result.property != Property::Processes) {
+                result = {result.property, Verdict::Skip, "", "not checked: the plug-in does not load"};
+            }
+        }
+        report.groups.push_back(plugin);
         return report;
     }
-    for (const Function& function : functions) {
-        report.groups.push_back(FunctionCheck(settings, function).Run());
+    const std::vector<std::string> infoProblems = standin::InfoProblems(read.records.info);
+    if (!infoProblems.empty()) {
+        plugin.Record(Property::InfoRecord, Verdict::Fail, "", Joined(infoProblems));
     }
+    std::vector<std::string> tableProblems = standin::TableProblems(read.records.table);
+    if (!read.tableFailure.empty()) {
+        tableProblems.push_back(read.tableFailure);
+    }
+    if (!tableProblems.empty()) {
+        plugin.Record(Property::Table, Verdict::Fail, "", Joined(tableProblems));
+    }
+    if (tableAddress) {
+        plugin.Record(Property::TableAddress, Verdict::Fail, "", *tableAddress);
+    }
+    RunPluginProbe(prober, plugin, ProbeKind::InfoBounds, Property::InfoBounds);
+    RunPluginProbe(prober, plugin, ProbeKind::SiteBounds, Property::SiteBounds);
+
+    std::vector<ReportGroup> functions;
+    // A table that cannot be read whole is not called.
+    if (read.tableFailure.empty()) {
+        for (const Function& function : Functions(read.records.table)) {
+            functions.push_back(FunctionCheck(settings, prober, plugin, function).Run());
+        }
+    }
+    report.groups.push_back(plugin);
+    report.groups.insert(report.groups.end(), functions.begin(), functions.end());
     return report;
 }
 

@@ -1,12 +1,32 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "check/CheckReport.h"
 #include "check/Probe.h"
+#include "standin/RecordRules.h"
 
 namespace tessaryn::check {
 
 // Checks the plug-in as a hostile but lawful host would use it, every probe in a process of
-// its own. Throws HostError when the plug-in cannot be loaded or lacks an entry point.
-CheckReport RunCheck(const CheckSettings& settings);
+// its own; nothing of the plug-in runs in this process. Throws HostError, before any probe,
+// when the file is not a library exporting the five entry points (RequireEntryPoints).
+CheckReport RunCheck(CheckSettings settings);
+
+// The plug-in's records as a load probe reads them, for a report of them (`info`).
+struct RecordsRead {
+    bool infoRead = false;
+    bool tableRead = false;
+    standin::RecordsCopy records{};
+    // Why loading and setting up failed (a crash, an exit, a hang), or empty.
+    std::string loadFailure;
+    // Why an entry of the table could not be read, or empty.
+    std::string tableFailure;
+    // What the plug-in wrote to standard output and error, and the processes it left running.
+    std::string output;
+    std::vector<std::string> leftProcesses;
+};
+RecordsRead ReadRecords(CheckSettings settings);
 
 }  // namespace tessaryn::check

@@ -23,7 +23,7 @@ namespace tessaryn::check {
 namespace {
 
 // Enough for every array of a probe's calls on every thread at once.
-constexpr int kSlots = 4096;
+constexpr int kSlots = 16384;
 
 enum SlotState : int { kFree, kFilling, kReady };
 
@@ -33,22 +33,28 @@ struct Region {
     uintptr_t end;
     uintptr_t dataBegin;
     uintptr_t dataEnd;
-    const char* property;
+    Property property;
     const char* name;
 };
 
 Region g_regions[kSlots];
-const char* g_crashProperty = "returns";
+std::atomic<Property> g_crashProperty{Property::Returns};
+std::atomic<const char*> g_stage{nullptr};
+
+// "Init crashed: " while an entry point runs, nothing during routine calls.
+void AddStage(tool::FixedLine& line) {
+    const char* stage = g_stage.load();
+    if (stage != nullptr) {
+        line.Add(stage);
+        line.Add(" crashed: ");
+    }
+}
 
 using Line = tool::FixedLine;
 
-[[noreturn]] void Finish(Line& line) {
-    line.Add("\n");
-    SendRaw(line.text, line.length);
-#if defined(_WIN32)
-    TerminateProcess(GetCurrentProcess(), 3);
-#endif
-    _exit(3);
+[[noreturn]] void Finish(Property property, const Line& line) {
+    SendFault(property, line.text, line.length);
+    EndProcess(3);
 }
 
 const Region* RegionAt(uintptr_t address) {
@@ -64,20 +70,16 @@ const Region* RegionAt(uintptr_t address) {
 // `access` is "read", "write" or "access" where the platform does not say.
 [[noreturn]] void ReportAccess(uintptr_t address, const char* access, const char* what) {
     Line line;
-    line.Add("fault ");
     const Region* region = RegionAt(address);
     if (region == nullptr) {
-        line.Add(g_crashProperty);
-        line.Add(" ");
+        AddStage(line);
         line.Add(what);
         line.Add(" on a ");
         line.Add(access);
         line.Add(" at ");
         line.AddHex(address);
-        Finish(line);
+        Finish(g_crashProperty.load(), line);
     }
-    line.Add(region->property);
-    line.Add(" ");
     line.Add(access);
     if (address >= region->dataEnd) {
         line.Add(" at byte ");
@@ -91,20 +93,22 @@ const Region* RegionAt(uintptr_t address) {
         line.Add(" inside ");
     }
     line.Add(region->name);
-    Finish(line);
+    Finish(region->property, line);
 }
 
-[[noreturn]] void ReportCrash(const char* property, const char* what) {
+[[noreturn]] void ReportCrash(Property property, const char* what) {
     Line line;
-    line.Add("fault ");
-    line.Add(property);
-    line.Add(" ");
+    AddStage(line);
     line.Add(what);
-    Finish(line);
+    Finish(property, line);
 }
 
+// An exception that leaves an entry point while the probe loads the plug-in is the load's
+// failure; one that leaves a routine, the routine's.
 [[noreturn]] void OnTerminate() {
-    ReportCrash("exceptions", "an exception left a routine and ended the process");
+    const Property property = g_crashProperty.load();
+    ReportCrash(property == Property::Returns ? Property::Exceptions : property,
+                "an exception reached the host uncaught and ended the process");
 }
 
 #if defined(_WIN32)
@@ -121,14 +125,15 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
                      "access violation");
     }
     if (record.ExceptionCode == kGccException || record.ExceptionCode == kMsvcException) {
-        ReportCrash("exceptions", "a C++ exception reached the host uncaught");
+        const Property property = g_crashProperty.load();
+        ReportCrash(property == Property::Returns ? Property::Exceptions : property,
+                    "a C++ exception reached the host uncaught");
     }
     Line line;
-    line.Add("fault ");
-    line.Add(g_crashProperty);
-    line.Add(" exception ");
+    AddStage(line);
+    line.Add("exception ");
     line.AddHex(record.ExceptionCode);
-    Finish(line);
+    Finish(g_crashProperty.load(), line);
 }
 
 #else
@@ -164,15 +169,27 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
         ReportAccess(reinterpret_cast<uintptr_t>(info->si_addr), AccessOf(context),
                      SignalName(signal));
     }
-    ReportCrash(g_crashProperty, SignalName(signal));
+    ReportCrash(g_crashProperty.load(), SignalName(signal));
 }
 
 #endif
 
 }  // namespace
 
-void InstallFaultReports(const char* crashProperty) {
-    g_crashProperty = crashProperty;
+void EndProcess(int status) {
+#if defined(_WIN32)
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+#endif
+    _exit(status);
+}
+
+void SetCrashProperty(Property crashProperty, const char* stage) {
+    g_stage.store(stage);
+    g_crashProperty.store(crashProperty);
+}
+
+void InstallFaultReports(Property crashProperty) {
+    SetCrashProperty(crashProperty);
     std::set_terminate(OnTerminate);
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(OnException);
@@ -182,7 +199,7 @@ void InstallFaultReports(const char* crashProperty) {
 #endif
 }
 
-WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, const char* property,
+WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, Property property,
                              const char* name)
     : slot_(-1) {
     for (int i = 0; i < kSlots; ++i) {

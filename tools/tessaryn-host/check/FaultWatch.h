@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/Properties.h"
 #include "support/GuardedBuffer.h"
 
 namespace tessaryn::check {
@@ -7,13 +8,21 @@ namespace tessaryn::check {
 // Where a fault lands tells which property it breaks. An access to a watched region (a host
 // array and its guard pages, a record handed to the plug-in) breaks that region's property and
 // is reported with the region's name; any other fault, an abort included, breaks the probe's
-// crash property. Either way the probe process sends one "fault" line and ends.
-void InstallFaultReports(const char* crashProperty);
+// crash property. Either way the probe process sends one "fault" message and ends.
+void InstallFaultReports(Property crashProperty);
+
+// Changes the crash property as a probe goes from one stage to the next (loading the library,
+// reading the table, calling routines). `stage`, a string literal or null, names what runs
+// ("Init"): a crash report then says "Init crashed: SIGSEGV ...".
+void SetCrashProperty(Property crashProperty, const char* stage = nullptr);
+
+// Ends the probe process at once, running nothing of the plug-in's (no static destructors).
+[[noreturn]] void EndProcess(int status);
 
 class WatchedRegion {
   public:
-    // `property` and `name` must outlive the region: string literals.
-    WatchedRegion(const support::GuardedBuffer& buffer, const char* property, const char* name);
+    // `name` must outlive the region: a string literal.
+    WatchedRegion(const support::GuardedBuffer& buffer, Property property, const char* name);
     ~WatchedRegion();
     WatchedRegion(const WatchedRegion&) = delete;
     WatchedRegion& operator=(const WatchedRegion&) = delete;

@@ -1,7 +1,8 @@
 #include "check/Probe.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -11,22 +12,27 @@
 #include "check/CheckHost.h"
 #include "check/FaultWatch.h"
 #include "check/RoutineCall.h"
-#include "standin/HostError.h"
-#include "standin/Names.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
+#include "standin/RecordRules.h"
 #include "text/InputError.h"
 
 namespace tessaryn::check {
 
 namespace {
 
-constexpr const char* kKinds[] = {"info-record", "info-bounds", "site-bounds", "table",
-                                  "calls",       "threads",     "copy"};
+constexpr const char* kKinds[] = {"load",     "info-bounds", "site-bounds", "calls",
+                                  "distinct", "threads",     "copy"};
 constexpr const char* kServices[] = {"given", "before", "null"};
-// Longer names than this count as unterminated.
-constexpr size_t kLongestName = 1000;
-constexpr int kRounds = 8;
+// GetFunctionTable calls in a row that must all give the same table.
+constexpr int kTableCalls = 64;
+// The threads probe repeats rounds until this many calls were seen to overlap a call of other
+// arguments, or until kThreadsBudget is spent: then too few overlapped to tell.
+constexpr size_t kWantedOverlaps = 2000;
+constexpr std::chrono::seconds kThreadsBudget{10};
+// Each thread makes at least this many calls a round, going round its calls again when it has
+// fewer, so that short calls still meet.
+constexpr size_t kCallsPerThread = 96;
 
 template <size_t N>
 int IndexOf(const char* const (&words)[N], const std::string& word) {
@@ -54,263 +60,474 @@ struct RoomySite {
 RoomySite g_site{standin::HostSite(), {}};
 RoomySite g_nullSite{};
 
-// The record as GetPluginInfo leaves it. The host's buffer is roomy: a plug-in that writes past
-// the 152 bytes breaks info-bounds alone, not every probe that reads the record first.
-PluginInfo ReadInfo(const standin::PluginExports& exports) {
-    alignas(8) unsigned char buffer[4096];
-    std::memset(buffer, 0xFF, sizeof buffer);
-    exports.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer));
-    PluginInfo info;
-    std::memcpy(&info, buffer, sizeof info);
-    return info;
+void Pass(Property property) {
+    Send({"pass", PropertyField(property)});
 }
 
-struct Loaded {
-    standin::PluginLibrary library;
-    standin::PluginExports exports;
+void Fail(Property property, const std::string& where, Placement placement,
+          const std::string& detail) {
+    Send({"fail", PropertyField(property), where,
+          placement == Placement::StartAtGuard ? "start" : "end", detail});
+}
 
+void Start(size_t index, Placement placement) {
+    Send({"start", std::to_string(index), placement == Placement::StartAtGuard ? "start" : "end"});
+}
+
+// The entry point named `stage`, called while the crash property is `property`; an exception
+// that leaves it ends the probe with a fault of that property.
+template <typename Call>
+auto Guarded(Property property, const char* stage, Call call) {
+    SetCrashProperty(property, stage);
+    try {
+        return call();
+    } catch (const std::exception& error) {
+        const std::string detail = std::string(stage) + " threw an exception: " + error.what();
+        SendFault(property, detail.data(), detail.size());
+    } catch (...) {
+        const std::string detail =
+            std::string(stage) + " threw something that is not a standard exception";
+        SendFault(property, detail.data(), detail.size());
+    }
+    EndProcess(3);
+}
+
+struct Table {
+    FunctionEntry* entries = nullptr;
+    int32_t count = 0;
+};
+
+class Loaded {
+  public:
+    // Throws HostError when the library does not load.
     explicit Loaded(const std::string& path)
-        : library(path), exports(standin::ResolveExports(library)) {}
+        : library_((SetCrashProperty(Property::Load, "loading the library"),
+                    std::make_unique<standin::PluginLibrary>(path))),
+          exports_(standin::ResolveExports(*library_)) {}
+
+    const standin::PluginExports& exports() const { return exports_; }
+
+    // The record as GetPluginInfo leaves it. The host's buffer is roomy: a plug-in that writes
+    // past the 152 bytes breaks info-bounds alone, not every probe that reads the record.
+    PluginInfo ReadInfo() const {
+        alignas(8) static unsigned char buffer[4096];
+        std::memset(buffer, 0xFF, sizeof buffer);
+        Guarded(Property::Load, "GetPluginInfo", [&] {
+            return exports_.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer));
+        });
+        PluginInfo info;
+        std::memcpy(&info, buffer, sizeof info);
+        return info;
+    }
+
+    void Init() const {
+        Guarded(Property::Load, "Init", [&] { return exports_.Init(); });
+    }
+
+    void Site(Services services) const {
+        const SiteInterface* site = services == Services::Given ? &g_site.site : &g_nullSite.site;
+        if (services != Services::Before) {
+            Guarded(Property::Load, "SetSiteInterface",
+                    [&] { return exports_.SetSiteInterface(site); });
+        }
+    }
+
+    Table GetTable(Property property) const {
+        Table table;
+        table.count = Guarded(property, "GetFunctionTable",
+                              [&] { return exports_.GetFunctionTable(&table.entries); });
+        return table;
+    }
 
     // The host's order of set-up, with the services the probe calls for.
     const FunctionEntry& SetUp(Services services, int function) {
-        ReadInfo(exports);
-        exports.Init();
-        if (services == Services::Given) {
-            exports.SetSiteInterface(&g_site.site);
-        } else if (services == Services::NullSlots) {
-            exports.SetSiteInterface(&g_nullSite.site);
-        }
-        FunctionEntry* table = nullptr;
-        exports.GetFunctionTable(&table);
-        return table[function];
+        ReadInfo();
+        Init();
+        Site(services);
+        first_ = GetTable(Property::Load);
+        snapshot_.assign(reinterpret_cast<const char*>(first_.entries),
+                         static_cast<size_t>(first_.count) * sizeof(FunctionEntry));
+        SetCrashProperty(Property::Returns);
+        return first_.entries[function];
     }
+
+    // After a routine call: a table that is no longer the one SetUp saw breaks table-address,
+    // reported once.
+    void CompareTable(const std::string& where, Placement placement) {
+        if (tableChanged_) {
+            return;
+        }
+        const Table now = GetTable(Property::TableAddress);
+        SetCrashProperty(Property::Returns);
+        if (now.entries != first_.entries || now.count != first_.count ||
+            std::memcmp(now.entries, snapshot_.data(), snapshot_.size()) != 0) {
+            tableChanged_ = true;
+            Fail(Property::TableAddress, where, placement,
+                 "after this call GetFunctionTable gave " + Hex(now.entries) + " with " +
+                     std::to_string(now.count) + " entries" +
+                     (now.entries == first_.entries && now.count == first_.count
+                          ? ", its entries changed"
+                          : ", not " + Hex(first_.entries) + " with " +
+                                std::to_string(first_.count)));
+        }
+    }
+
+  private:
+    std::unique_ptr<standin::PluginLibrary> library_;
+    standin::PluginExports exports_;
+    Table first_;
+    std::string snapshot_;
+    bool tableChanged_ = false;
 };
 
-void Fail(const std::string& property, const std::string& where, const std::string& detail) {
-    Send("fail " + property + " " + where + " " + detail);
+std::string Flag(bool value) {
+    return value ? "1" : "0";
 }
 
-void InfoRecordProbe(Loaded& plugin) {
-    const PluginInfo info = ReadInfo(plugin.exports);
-    std::string problem;
-    if (info.recordLength != static_cast<int32_t>(sizeof(PluginInfo))) {
-        problem = "the record length is " + std::to_string(info.recordLength) + ", not 152";
-    } else if (std::memchr(info.name, '\0', sizeof info.name) == nullptr) {
-        problem = "the name has no terminating NUL in its 64 bytes";
-    } else if (std::memchr(info.vendor, '\0', sizeof info.vendor) == nullptr) {
-        problem = "the vendor has no terminating NUL in its 64 bytes";
+void LoadProbe(Loaded& plugin) {
+    const PluginInfo info = plugin.ReadInfo();
+    Send({"info", std::string(reinterpret_cast<const char*>(&info), sizeof info)});
+    plugin.Init();
+    plugin.Site(Services::Given);
+    const Table table = plugin.GetTable(Property::Load);
+    Send({"table", Flag(table.entries == nullptr), std::to_string(table.count)});
+    if (!standin::EntriesReadable({table.entries == nullptr, table.count, {}})) {
+        return;
     }
-    if (problem.empty()) {
-        Send("pass info-record");
-    } else {
-        Fail("info-record", "-", problem);
+    SetCrashProperty(Property::Table, "reading the table");
+    for (int32_t i = 0; i < table.count; ++i) {
+        const standin::EntryCopy entry = standin::CopyEntry(table.entries[i]);
+        Send({"entry", std::to_string(i), Flag(entry.nameNull), Flag(entry.nameTerminated),
+              entry.name, Flag(entry.routineNull), Flag(entry.reservedZero),
+              std::to_string(entry.arrays), std::to_string(entry.numbers)});
     }
+    const std::string snapshot(reinterpret_cast<const char*>(table.entries),
+                               static_cast<size_t>(table.count) * sizeof(FunctionEntry));
+    for (int call = 2; call <= kTableCalls; ++call) {
+        const Table again = plugin.GetTable(Property::TableAddress);
+        SetCrashProperty(Property::TableAddress, "comparing the table");
+        if (again.entries != table.entries || again.count != table.count ||
+            std::memcmp(again.entries, snapshot.data(), snapshot.size()) != 0) {
+            Fail(Property::TableAddress, "-", Placement::EndAtGuard,
+                 "call " + std::to_string(call) + " of GetFunctionTable gave " +
+                     Hex(again.entries) + " with " + std::to_string(again.count) +
+                     " entries" +
+                     (again.entries == table.entries && again.count == table.count
+                          ? ", and other entries than the first call"
+                          : ", the first " + Hex(table.entries) + " with " +
+                                std::to_string(table.count)));
+            return;
+        }
+    }
+    Pass(Property::TableAddress);
 }
 
 void InfoBoundsProbe(Loaded& plugin) {
-    for (auto placement : {support::GuardedBuffer::Placement::EndAtGuard,
-                           support::GuardedBuffer::Placement::StartAtGuard}) {
+    for (Placement placement : {Placement::EndAtGuard, Placement::StartAtGuard}) {
         support::GuardedBuffer record(sizeof(PluginInfo), placement);
         std::memset(record.data(), 0xFF, record.size());
-        const WatchedRegion watch(record, "info-bounds", "the 152-byte information record");
-        plugin.exports.GetPluginInfo(record.as<PluginInfo>());
+        const WatchedRegion watch(record, Property::InfoBounds, "the 152-byte information record");
+        SetCrashProperty(Property::Load, "GetPluginInfo");
+        plugin.exports().GetPluginInfo(record.as<PluginInfo>());
     }
-    Send("pass info-bounds");
+    Pass(Property::InfoBounds);
 }
 
 void SiteBoundsProbe(Loaded& plugin) {
-    support::GuardedBuffer record(sizeof(SiteInterface));
-    std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
-    const WatchedRegion watch(record, "site-bounds", "the 80-byte services record");
-    plugin.exports.SetSiteInterface(record.as<SiteInterface>());
-    Send("pass site-bounds");
+    plugin.ReadInfo();
+    plugin.Init();
+    for (Placement placement : {Placement::EndAtGuard, Placement::StartAtGuard}) {
+        support::GuardedBuffer record(sizeof(SiteInterface), placement);
+        std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
+        const WatchedRegion watch(record, Property::SiteBounds, "the 80-byte services record");
+        SetCrashProperty(Property::Load, "SetSiteInterface");
+        plugin.exports().SetSiteInterface(record.as<SiteInterface>());
+    }
+    Pass(Property::SiteBounds);
 }
 
-// Up to the NUL, control characters shown as '?'; nothing when there is no NUL in reach.
-bool ReadName(const char* name, std::string& text) {
-    for (size_t k = 0; k < kLongestName; ++k) {
-        if (name[k] == '\0') {
-            return true;
-        }
-        text += static_cast<unsigned char>(name[k]) < 0x20 ? '?' : name[k];
-    }
-    return false;
-}
+class FunctionProbe {
+  public:
+    FunctionProbe(Loaded& plugin, const FunctionEntry& entry, const std::vector<CallCase>& cases,
+                  Services services)
+        : plugin_(plugin),
+          entry_(entry),
+          cases_(cases),
+          services_(services),
+          name_(standin::CopyEntry(entry).name) {}
 
-std::string EntryProblem(const FunctionEntry& entry, std::string& name) {
-    if (entry.name == nullptr) {
-        return "has a null name";
-    }
-    if (!ReadName(entry.name, name)) {
-        return "has a name without a NUL in its first " + std::to_string(kLongestName) + " bytes";
-    }
-    if (entry.routine == nullptr) {
-        return "(" + name + ") has a null routine";
-    }
-    const uint8_t zero[4] = {};
-    if (entry.reserved17 != 0 || entry.reserved19 != 0 ||
-        std::memcmp(entry.reserved20, zero, sizeof zero) != 0 || entry.reserved24 != nullptr) {
-        return "(" + name + ") has reserved bytes that are not zero";
-    }
-    return "";
-}
-
-void TableProbe(Loaded& plugin) {
-    FunctionEntry* tables[3] = {};
-    int32_t counts[3];
-    counts[0] = plugin.exports.GetFunctionTable(&tables[0]);
-    plugin.exports.Init();
-    counts[1] = plugin.exports.GetFunctionTable(&tables[1]);
-    plugin.exports.SetSiteInterface(&g_site.site);
-    counts[2] = plugin.exports.GetFunctionTable(&tables[2]);
-    if (tables[1] != tables[0] || tables[2] != tables[0] || counts[1] != counts[0] ||
-        counts[2] != counts[0]) {
-        Fail("table-address", "-",
-             "three calls gave " + Hex(tables[0]) + ", " + Hex(tables[1]) + ", " + Hex(tables[2]) +
-                 " with " + std::to_string(counts[0]) + ", " + std::to_string(counts[1]) + ", " +
-                 std::to_string(counts[2]) + " entries");
-    } else {
-        Send("pass table-address");
-    }
-
-    const int32_t count = counts[0];
-    const FunctionEntry* table = tables[0];
-    if (count < 1 || count > 1000 || table == nullptr) {
-        Fail("table", "-",
-             table == nullptr ? "the table pointer is null"
-                              : "the count is " + std::to_string(count) + ", outside 1..1000");
-        return;
-    }
-    std::vector<std::string> problems;
-    std::vector<std::string> names(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string problem = EntryProblem(table[i], names[i]);
-        if (!problem.empty()) {
-            problems.push_back("entry " + std::to_string(i + 1) + " " + problem);
-            continue;
-        }
-        for (int32_t j = 0; j < i; ++j) {
-            if (standin::SameNameIgnoringCase(names[i], names[j])) {
-                problems.push_back("entries " + std::to_string(j + 1) + " and " +
-                                   std::to_string(i + 1) + " are both named " + names[i]);
+    void Calls(const std::vector<size_t>& list) {
+        for (size_t k : list) {
+            const std::string where = std::to_string(k);
+            Start(k, Placement::EndAtGuard);
+            const CallOutcome once = CallRoutine(entry_, cases_[k], Placement::EndAtGuard);
+            plugin_.CompareTable(where, Placement::EndAtGuard);
+            if (!once.exception.empty()) {
+                Fail(Property::Exceptions, where, Placement::EndAtGuard, once.exception);
+                continue;
+            }
+            if (!once.resultProblem.empty()) {
+                Fail(Property::Result, where, Placement::EndAtGuard, once.resultProblem);
+            }
+            if (!once.fillProblem.empty()) {
+                Fail(Property::Filled, where, Placement::EndAtGuard, once.fillProblem);
+            }
+            Start(k, Placement::StartAtGuard);
+            const CallOutcome twice = CallRoutine(entry_, cases_[k], Placement::StartAtGuard);
+            plugin_.CompareTable(where, Placement::StartAtGuard);
+            if (!twice.exception.empty()) {
+                Fail(Property::Exceptions, where, Placement::StartAtGuard,
+                     "on the second call, " + twice.exception);
+            } else if (twice.bits != once.bits) {
+                Fail(Property::Repeatable, where, Placement::StartAtGuard,
+                     "the second call gave other bits than the first");
             }
         }
-        Send("function " + std::to_string(i) + " " + std::to_string(table[i].arrayArgCount) + " " +
-             std::to_string(table[i].numberArgCount) + " " + names[i]);
     }
-    if (problems.empty()) {
-        Send("pass table");
-        return;
-    }
-    std::string detail = problems.front();
-    if (problems.size() > 1) {
-        detail += " (and " + std::to_string(problems.size() - 1) + " more)";
-    }
-    Fail("table", "-", detail);
-}
 
-void CallsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases, size_t first) {
-    for (size_t k = first; k < cases.size(); ++k) {
-        const std::string where = std::to_string(k);
-        Send("start " + where);
-        const CallOutcome once = CallRoutine(entry, cases[k]);
-        if (!once.exception.empty()) {
-            Fail("exceptions", where, once.exception);
-            continue;
+    // Pairs (a, b) of calls of one length: b is made in a's arguments, refilled, and must give
+    // what it gives in arguments of its own.
+    void Distinct(const std::vector<size_t>& pairs) {
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const CallCase& first = cases_[pairs[i]];
+            const CallCase& second = cases_[pairs[i + 1]];
+            Start(pairs[i + 1], Placement::EndAtGuard);
+            CallArguments reused(entry_, first.length, Placement::EndAtGuard);
+            reused.Fill(first);
+            reused.Call(entry_);
+            reused.Fill(second);
+            const CallOutcome refilled = reused.Call(entry_);
+            const CallOutcome fresh = CallRoutine(entry_, second, Placement::EndAtGuard);
+            if (refilled.bits != fresh.bits) {
+                Fail(Property::DistinctInputs, std::to_string(pairs[i + 1]),
+                     Placement::EndAtGuard,
+                     "made where the arguments of " + Describe(pairs[i]) +
+                         " were, refilled, it gave other bits than in arguments of its own");
+                return;
+            }
         }
-        if (!once.resultProblem.empty()) {
-            Fail("result", where, once.resultProblem);
-        }
-        if (!once.fillProblem.empty()) {
-            Fail("filled", where, once.fillProblem);
-        }
-        const CallOutcome twice = CallRoutine(entry, cases[k]);
-        if (!twice.exception.empty()) {
-            Fail("exceptions", where, "on the second call, " + twice.exception);
-        } else if (twice.bits != once.bits) {
-            Fail("repeatable", where, "the second call gave other bits than the first");
+        Pass(Property::DistinctInputs);
+    }
+
+    void Threads(const std::vector<size_t>& selected, int threadCount);
+
+    void Copy(const std::vector<size_t>& selected) {
+        for (size_t k : selected) {
+            const Placement placement = k % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
+            Start(k, placement);
+            CallRoutine(entry_, cases_[k], placement);
         }
     }
-}
 
-void ThreadsProbe(const FunctionEntry& entry, const std::vector<CallCase>& cases,
-                  const std::vector<size_t>& selected, int threadCount) {
+  private:
+    std::string Describe(size_t k) const {
+        return DescribeCall(name_, entry_.arrayArgCount, cases_[k], services_,
+                            Placement::EndAtGuard);
+    }
+
+    Loaded& plugin_;
+    const FunctionEntry& entry_;
+    const std::vector<CallCase>& cases_;
+    Services services_;
+    std::string name_;
+};
+
+// One call made in a round of the threads probe: when it began and ended on the round's
+// clock of events, and which of the kept calls it was.
+struct TimedCall {
+    uint64_t begin;
+    uint64_t end;
+    size_t kept;
+};
+
+void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount) {
     // What each call gives alone; a call that is not repeatable here is left out.
     std::vector<size_t> kept;
     std::vector<std::vector<uint32_t>> serial;
     for (size_t k : selected) {
-        const CallOutcome once = CallRoutine(entry, cases[k]);
-        const CallOutcome twice = CallRoutine(entry, cases[k]);
+        const CallOutcome once = CallRoutine(entry_, cases_[k], Placement::EndAtGuard);
+        const CallOutcome twice = CallRoutine(entry_, cases_[k], Placement::StartAtGuard);
         if (once.exception.empty() && twice.exception.empty() && once.bits == twice.bits) {
             kept.push_back(k);
             serial.push_back(once.bits);
         }
     }
-    std::mutex lock;
-    std::vector<size_t> differing;
+    if (kept.empty()) {
+        Send({"skip", PropertyField(Property::Threads), "no call gave the same bits twice alone"});
+        return;
+    }
+    const size_t threads = static_cast<size_t>(threadCount);
+    // Every thread's arguments stay where they are for the whole probe, so that no call meets
+    // another call's arguments at the same address.
+    std::vector<std::vector<std::unique_ptr<CallArguments>>> arguments(threads);
+    for (size_t t = 0; t < threads; ++t) {
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const size_t at = (i + t * kept.size() / threads) % kept.size();
+            const Placement placement = i % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
+            arguments[t].push_back(
+                std::make_unique<CallArguments>(entry_, cases_[kept[at]].length, placement));
+            arguments[t].back()->Fill(cases_[kept[at]]);
+        }
+    }
+    bool resultsDiffer = false;
+    for (const std::vector<uint32_t>& bits : serial) {
+        resultsDiffer = resultsDiffer || bits != serial.front();
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kThreadsBudget;
+    size_t overlaps = 0;
+    int round = 0;
     std::string mismatch;
-    for (int round = 0; round < kRounds && mismatch.empty() && !kept.empty(); ++round) {
-        std::atomic<int> waiting(threadCount);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t) {
-            threads.emplace_back([&, t] {
-                // All threads start their calls together.
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0) {
+    while (mismatch.empty() && overlaps < kWantedOverlaps &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::atomic<size_t> arrived(0);
+        std::atomic<uint64_t> clock(0);
+        std::vector<std::vector<TimedCall>> timed(threads);
+        std::vector<size_t> differing;
+        std::mutex lock;
+        std::vector<std::thread> workers;
+        for (size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                // A barrier: every thread starts its calls once all of them are running.
+                arrived.fetch_add(1);
+                while (arrived.load() < threads) {
+                    std::this_thread::yield();
                 }
-                for (size_t i = 0; i < kept.size(); ++i) {
-                    const size_t at = (i + static_cast<size_t>(t) * kept.size() /
-                                               static_cast<size_t>(threadCount)) %
-                                      kept.size();
-                    const CallOutcome outcome = CallRoutine(entry, cases[kept[at]]);
+                for (size_t n = 0; n < std::max(kept.size(), kCallsPerThread); ++n) {
+                    const size_t i = n % kept.size();
+                    const size_t at = (i + t * kept.size() / threads) % kept.size();
+                    const uint64_t begin = clock.fetch_add(1);
+                    const CallOutcome outcome = arguments[t][i]->Call(entry_);
+                    const uint64_t end = clock.fetch_add(1);
+                    timed[t].push_back({begin, end, at});
                     if (outcome.bits != serial[at]) {
                         const std::lock_guard<std::mutex> guard(lock);
                         differing.push_back(at);
-                        return;
                     }
                 }
             });
         }
-        for (std::thread& thread : threads) {
-            thread.join();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        // A call overlapped when another thread's call began before it ended and ended after it
+        // began; only one with other arguments' bits could have disturbed it visibly.
+        for (size_t t = 0; t < threads; ++t) {
+            for (const TimedCall& call : timed[t]) {
+                bool overlapped = false;
+                for (size_t u = 0; u < threads && !overlapped; ++u) {
+                    for (size_t j = 0; u != t && j < timed[u].size() && !overlapped; ++j) {
+                        const TimedCall& other = timed[u][j];
+                        overlapped = other.begin < call.end && call.begin < other.end &&
+                                     (!resultsDiffer || serial[other.kept] != serial[call.kept]);
+                    }
+                }
+                overlaps += overlapped ? 1 : 0;
+            }
         }
         // A call that differs again when made alone is not repeatable, which is another
         // property; only one that still gives its bits alone was disturbed by the others.
+        std::sort(differing.begin(), differing.end());
+        differing.erase(std::unique(differing.begin(), differing.end()), differing.end());
         for (size_t at : differing) {
-            if (mismatch.empty() && CallRoutine(entry, cases[kept[at]]).bits == serial[at]) {
-                mismatch = std::to_string(kept[at]) + " on " + std::to_string(threadCount) +
-                           " threads the call gave other bits than alone";
+            if (mismatch.empty() &&
+                CallRoutine(entry_, cases_[kept[at]], Placement::EndAtGuard).bits == serial[at]) {
+                mismatch = "made on " + std::to_string(threads) +
+                           " threads at once the call gave other bits than alone (round " +
+                           std::to_string(round + 1) + ")";
+                Fail(Property::Threads, std::to_string(kept[at]), Placement::EndAtGuard, mismatch);
             }
         }
-        differing.clear();
-        Send("round " + std::to_string(round));
+        Send({"round", std::to_string(round)});
+        ++round;
     }
-    if (!mismatch.empty()) {
-        Send("fail threads " + mismatch);
+    if (mismatch.empty() && overlaps < kWantedOverlaps) {
+        Send({"skip", PropertyField(Property::Threads),
+              "only " + std::to_string(overlaps) + " calls overlapped in " +
+                  std::to_string(kThreadsBudget.count()) + " s of rounds, fewer than " +
+                  std::to_string(kWantedOverlaps) + ": too few to tell"});
+    } else if (mismatch.empty()) {
+        Pass(Property::Threads);
     }
 }
 
-void CopyProbe(Loaded& plugin, int function, const std::vector<CallCase>& cases,
+void CopyProbe(Loaded& plugin, const FunctionEntry& entry, const std::vector<CallCase>& cases,
                const std::vector<size_t>& selected) {
-    ReadInfo(plugin.exports);
-    plugin.exports.Init();
     support::GuardedBuffer record(sizeof(SiteInterface));
     std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
-    plugin.exports.SetSiteInterface(record.as<SiteInterface>());
+    Guarded(Property::Load, "SetSiteInterface",
+            [&] { return plugin.exports().SetSiteInterface(record.as<SiteInterface>()); });
+    SetCrashProperty(Property::Returns);
     // The host frees its record once SetSiteInterface returns.
     record.Protect(support::GuardedBuffer::Access::None);
-    const WatchedRegion watch(record, "site-copy",
+    const WatchedRegion watch(record, Property::SiteCopy,
                               "the services record, which the host freed after SetSiteInterface");
-    FunctionEntry* table = nullptr;
-    plugin.exports.GetFunctionTable(&table);
-    for (size_t k : selected) {
-        Send("start " + std::to_string(k));
-        CallRoutine(table[function], cases[k]);
+    FunctionProbe(plugin, entry, cases, Services::Given).Copy(selected);
+}
+
+std::vector<size_t> Range(size_t first, size_t count) {
+    std::vector<size_t> list;
+    for (size_t k = first; k < count; ++k) {
+        list.push_back(k);
+    }
+    return list;
+}
+
+void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
+    Loaded plugin(settings.pluginPath);
+    switch (request.kind) {
+        case ProbeKind::Load:
+            LoadProbe(plugin);
+            return;
+        case ProbeKind::InfoBounds:
+            InfoBoundsProbe(plugin);
+            return;
+        case ProbeKind::SiteBounds:
+            SiteBoundsProbe(plugin);
+            return;
+        default:
+            break;
+    }
+    // The copy probe hands over its services record itself, once the plug-in is set up.
+    const Services services = request.kind == ProbeKind::Copy ? Services::Before : request.services;
+    const FunctionEntry& entry = plugin.SetUp(services, request.function);
+    SetCrashProperty(CrashProperty(request.kind));
+    const std::vector<CallCase> cases =
+        BuildCases(entry.numberArgCount, settings.seed,
+                   request.kind == ProbeKind::Calls ? request.services : Services::Given);
+    FunctionProbe probe(plugin, entry, cases, request.services);
+    switch (request.kind) {
+        case ProbeKind::Calls:
+            probe.Calls(request.cases.empty() ? Range(request.first, cases.size())
+                                              : request.cases);
+            return;
+        case ProbeKind::Distinct:
+            probe.Distinct(request.cases);
+            return;
+        case ProbeKind::Threads:
+            probe.Threads(request.cases, settings.threads);
+            return;
+        default:
+            CopyProbe(plugin, entry, cases, request.cases);
     }
 }
 
 }  // namespace
+
+Property CrashProperty(ProbeKind kind) {
+    switch (kind) {
+        case ProbeKind::Load:
+            return Property::Load;
+        case ProbeKind::InfoBounds:
+            return Property::InfoBounds;
+        case ProbeKind::SiteBounds:
+            return Property::SiteBounds;
+        case ProbeKind::Threads:
+            return Property::Threads;
+        default:
+            return Property::Returns;
+    }
+}
 
 std::string EncodeRequest(const ProbeRequest& request) {
     std::string text = std::string(kKinds[static_cast<int>(request.kind)]) + ":" +
@@ -346,86 +563,24 @@ ProbeRequest DecodeRequest(const std::string& text) {
         while (std::getline(list, field, ',')) {
             request.cases.push_back(std::stoul(field));
         }
-    } catch (const std::logic_error&) {
+    } catch (const std::exception&) {
         throw tool::InputError("not a probe: " + text);
     }
     return request;
 }
 
-const char* CrashProperty(ProbeKind kind) {
-    switch (kind) {
-        case ProbeKind::InfoRecord:
-        case ProbeKind::InfoBounds:
-            return "info-record";
-        case ProbeKind::SiteBounds:
-            return "site-bounds";
-        case ProbeKind::Table:
-            return "table";
-        case ProbeKind::Threads:
-            return "threads";
-        default:
-            return "returns";
-    }
-}
-
-namespace {
-
-void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
-    Loaded plugin(settings.pluginPath);
-    switch (request.kind) {
-        case ProbeKind::InfoRecord:
-            InfoRecordProbe(plugin);
-            break;
-        case ProbeKind::InfoBounds:
-            InfoBoundsProbe(plugin);
-            break;
-        case ProbeKind::SiteBounds:
-            SiteBoundsProbe(plugin);
-            break;
-        case ProbeKind::Table:
-            TableProbe(plugin);
-            break;
-        case ProbeKind::Copy: {
-            FunctionEntry* table = nullptr;
-            plugin.exports.GetFunctionTable(&table);
-            const FunctionEntry& entry = table[request.function];
-            CopyProbe(plugin, request.function,
-                      BuildCases(entry.arrayArgCount, entry.numberArgCount, settings.seed,
-                                 Services::Given),
-                      request.cases);
-            break;
-        }
-        default: {
-            const FunctionEntry& entry = plugin.SetUp(request.services, request.function);
-            const std::vector<CallCase> cases = BuildCases(
-                entry.arrayArgCount, entry.numberArgCount, settings.seed, request.services);
-            if (request.kind == ProbeKind::Calls) {
-                CallsProbe(entry, cases, request.first);
-            } else {
-                ThreadsProbe(entry, cases, request.cases, settings.threads);
-            }
-        }
-    }
-}
-
-}  // namespace
-
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
-    InstallFaultReports(CrashProperty(request.kind));
-    // A probe that cannot run (the plug-in fails to load, or an entry point throws while it is
-    // set up) breaks the property of its kind, on every platform alike.
+    InstallFaultReports(Property::Load);
+    Send({"ready"});
+    // A probe that cannot run (the library lacks an entry point after all) breaks load.
     try {
         RunProbeKind(settings, request);
     } catch (const std::exception& error) {
-        Send(std::string("fault ") + CrashProperty(request.kind) +
-             " the probe could not run: " + error.what());
-        return 2;
-    } catch (...) {
-        Send(std::string("fault ") + CrashProperty(request.kind) +
-             " the probe could not run: something that is not a standard exception was thrown");
+        const std::string detail = std::string("the probe could not run: ") + error.what();
+        SendFault(Property::Load, detail.data(), detail.size());
         return 2;
     }
-    Send("end");
+    Send({"end"});
     return 0;
 }
 

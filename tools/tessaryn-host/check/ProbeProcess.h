@@ -1,51 +1,69 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "check/Frames.h"
 #include "check/Probe.h"
 
 namespace tessaryn::check {
 
 // A probe running in a process of its own: forked on Linux, this program started again with
-// --probe on Windows. Its lines are read on a thread, so that the reader can wait for the next
-// one with a time limit.
+// --probe on Windows. It cannot outlive its verdict:
+//   - its channel is a pipe of its own, closed on exec (not inheritable on Windows), so a
+//     program the plug-in starts holds no end of it; standard output and error go to another
+//     pipe, whose text the report keeps as notes;
+//   - the verdict comes from the probe's messages and its exit, never from an end of file that
+//     a process the plug-in started could hold open;
+//   - the probe runs in a process group of its own (a job object that kills on close on
+//     Windows), ended as a whole with the verdict; on Linux it dies with the checking process
+//     (a parent-death signal), and the checking process is a child subreaper (MakeSubreaper),
+//     so processes that leave the group come back to it and are ended too.
 class ProbeProcess {
   public:
     ProbeProcess(const CheckSettings& settings, const ProbeRequest& request);
-    // Kills the process if it still runs.
+    // Ends the probe and whatever it left running, if Finish has not.
     ~ProbeProcess();
     ProbeProcess(const ProbeProcess&) = delete;
     ProbeProcess& operator=(const ProbeProcess&) = delete;
 
-    enum class Next { Line, Ended, TimedOut };
-    // The next line, or Ended once the process has closed its end and every line is read.
-    Next Read(std::string& line, std::chrono::milliseconds limit);
+    enum class Next { Message, Ended, TimedOut, Garbled };
+    // The next message; Ended once the probe has exited and every message it sent is read;
+    // Garbled once the channel carried bytes that are no frame of this run (ChannelProblem()).
+    Next Read(std::vector<std::string>& fields, std::chrono::milliseconds limit);
+    const std::string& ChannelProblem() const;
 
-    void Kill();
-    // How the process ended: "exit status 3", "signal 11 (Segmentation fault)"; waits for it.
-    std::string EndDescription();
+    // Ends the probe if it still runs, then every process it left: those still running once
+    // the probe had ended are described ("pid 1234 (sleep)"), so that they can be reported.
+    std::vector<std::string> Finish();
+    // How the probe ended: "exit status 3", "signal 11 (Segmentation fault)"; after Finish.
+    const std::string& EndDescription() const { return end_; }
+    // What the probe wrote to standard output and error, its first 64 KiB.
+    const std::string& Output() const { return output_; }
 
   private:
-    // Reads the pipe to its end on the reader thread, handing over each whole line.
-    void ReadLines();
-    void Deliver(std::string& pending, const char* bytes, size_t count);
-    void Close();
-    void CloseHandles();
+    // Reads what the pipes hold without waiting; true when anything arrived.
+    bool Drain();
+    // Waits up to `limit` for the pipes or the probe's end; true when the probe has ended.
+    bool Wait(std::chrono::milliseconds limit);
+    void Reap();
 
-    intptr_t process_;
-    intptr_t readEnd_;
-    std::thread reader_;
-    std::mutex lock_;
-    std::condition_variable arrived_;
-    std::deque<std::string> lines_;
-    bool closed_ = false;
-    bool reaped_ = false;
+    FrameReader frames_;
+    intptr_t process_ = -1;
+    intptr_t channel_ = -1;
+    intptr_t outputPipe_ = -1;
+    // A pidfd on Linux (-1 where the kernel has none); the job object on Windows.
+    intptr_t exitWatch_ = -1;
+    bool exited_ = false;
+    bool drainedAfterExit_ = false;
+    bool finished_ = false;
+    std::string output_;
     std::string end_;
 };
+
+// Makes this process the child subreaper of everything it starts (Linux; nothing elsewhere),
+// and has an interrupt or termination of it end the probe that runs.
+void PrepareProbing();
 
 }  // namespace tessaryn::check

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "check/CheckHost.h"
-#include "standin/CallScope.h"
+#include "standin/Plugin.h"
 
 namespace tessaryn::check {
 
@@ -55,39 +55,48 @@ void Examine(const FormulaValue& record, const CheckCall& scope, CallOutcome& ou
 
 }  // namespace
 
-CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
-    const size_t arrays = entry.arrayArgCount;
-    const size_t count = arrays + entry.numberArgCount;
-    std::vector<std::unique_ptr<HostArray>> arguments;
-    for (size_t i = 0; i < arrays; ++i) {
-        arguments.push_back(
-            std::make_unique<HostArray>(call.length, call.arraysAtStart, ArgumentName(i)));
-        const std::vector<float> elements = ArrayElements(call, i);
-        std::copy(elements.begin(), elements.end(), arguments.back()->data());
-        arguments.back()->MakeReadOnly();
+CallArguments::CallArguments(const FunctionEntry& entry, int32_t length, Placement placement)
+    : length_(length),
+      placement_(placement),
+      arrays_(entry.arrayArgCount),
+      list_((arrays_ + entry.numberArgCount) * sizeof(FormulaValue), placement),
+      listWatch_(list_, Property::Bounds, "the argument list") {
+    for (size_t i = 0; i < arrays_; ++i) {
+        arguments_.push_back(std::make_unique<HostArray>(length, placement, ArgumentName(i)));
     }
+}
 
-    support::GuardedBuffer list(count * sizeof(FormulaValue));
-    const WatchedRegion listWatch(list, "bounds", "the argument list");
-    FormulaValue* records = list.as<FormulaValue>();
+void CallArguments::Fill(const CallCase& call) {
+    const size_t count = list_.size() / sizeof(FormulaValue);
+    list_.Protect(support::GuardedBuffer::Access::ReadWrite);
+    FormulaValue* records = list_.as<FormulaValue>();
     for (size_t i = 0; i < count; ++i) {
         FormulaValue record{};
-        if (i < arrays) {
+        if (i < arrays_) {
+            HostArray& array = *arguments_[i];
+            array.MakeWritable();
+            const std::vector<float> elements = ArrayElements(call, i);
+            std::copy(elements.begin(), elements.end(), array.data());
+            array.MakeReadOnly();
             record.type = standin::kArrayType;
-            record.array = arguments[i]->data();
+            record.array = array.data();
         } else {
-            record = NumberValue(call.numbers[i - arrays]);
+            record = NumberValue(call.numbers[i - arrays_]);
         }
         std::memcpy(&records[i], &record, sizeof record);
     }
-    list.Protect(support::GuardedBuffer::Access::Read);
-
+    list_.Protect(support::GuardedBuffer::Access::Read);
     // The closes that the host's built-in functions read.
-    const std::vector<float> close = ArrayElements(call, 0);
-    CheckCall scope(call.length, close.data(), call.arraysAtStart);
+    close_ = ArrayElements(call, 0);
+}
+
+CallOutcome CallArguments::Call(const FunctionEntry& entry) const {
+    CheckCall scope(length_, close_.data(), placement_);
     CallOutcome outcome;
     try {
-        const FormulaValue record = entry.routine(static_cast<int32_t>(count), records);
+        const FormulaValue record =
+            entry.routine(static_cast<int32_t>(list_.size() / sizeof(FormulaValue)),
+                          list_.as<FormulaValue>());
         Examine(record, scope, outcome);
     } catch (const std::exception& error) {
         outcome.exception = std::string("an exception reached the host: ") + error.what();
@@ -95,6 +104,12 @@ CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call) {
         outcome.exception = "an exception of unknown type reached the host";
     }
     return outcome;
+}
+
+CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement) {
+    CallArguments arguments(entry, call.length, placement);
+    arguments.Fill(call);
+    return arguments.Call(entry);
 }
 
 }  // namespace tessaryn::check

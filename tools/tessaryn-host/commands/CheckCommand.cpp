@@ -5,6 +5,7 @@
 #include "check/CheckRun.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "text/InputError.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -22,18 +23,25 @@ struct CheckOptions {
     check::CheckSettings settings{"", 1, 4};
     bool json = false;
     std::string probe;
+    uintptr_t probeChannel = 0;
+    std::string probeToken;
 };
 
 int RunCheckCommand(CheckOptions& options) {
     check::CheckSettings& settings = options.settings;
     settings.pluginPath = options.pluginWord.empty() ? options.pluginOption : options.pluginWord;
     if (!options.probe.empty()) {
-        // A probe process that the check started on a platform without fork.
+        // A probe process that the check started on a platform without fork, with the handle
+        // of its channel and the run's token.
+        if (!check::ParseToken(options.probeToken, settings.token)) {
+            throw InputError("--probe-token is not a token");
+        }
 #if defined(_WIN32)
-        check::OpenChannel(reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE)));
-#else
-        check::OpenChannel(1);
+        // A process the plug-in starts must not inherit the channel.
+        SetHandleInformation(reinterpret_cast<HANDLE>(options.probeChannel), HANDLE_FLAG_INHERIT,
+                             0);
 #endif
+        check::OpenChannel(static_cast<intptr_t>(options.probeChannel), settings.token);
         return check::RunProbe(settings, check::DecodeRequest(options.probe));
     }
     const check::CheckReport report = check::RunCheck(settings);
@@ -66,6 +74,8 @@ Command AddCheckCommand(CLI::App& tool) {
     command->add_flag("--json", options->json, "the report as one JSON document");
     // How the check starts a probe process where it cannot fork; not for users.
     command->add_option("--probe", options->probe)->group("");
+    command->add_option("--probe-channel", options->probeChannel)->group("");
+    command->add_option("--probe-token", options->probeToken)->group("");
     return {command, [options] { return RunCheckCommand(*options); }};
 }
 

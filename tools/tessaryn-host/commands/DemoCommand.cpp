@@ -121,7 +121,7 @@ Chart DemoChart(const BarData& bars, const std::vector<NumericColumn>& evaluated
 int RunDemo() {
     const auto plugin = std::make_unique<standin::Plugin>(DefaultPlugin());
     RequireWellFormed(*plugin);
-    WritePluginReport(std::cout, *plugin);
+    WritePluginReport(std::cout, plugin->Library().Path(), plugin->Records());
 
     const BarData bars = DemoBars();
     std::cout << "\nSample bars: " << bars.barCount << " synthetic daily bars, " << bars.Label(0)

@@ -1,33 +1,57 @@
 #include <iostream>
 #include <memory>
 
+#include "check/CheckRun.h"
+#include "check/LibraryExports.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/PluginReport.h"
 
 namespace tessaryn::tool {
 
+namespace {
+
+// The records are read in a probe process, as `check` reads them, so that a plug-in that
+// crashes, exits or hangs while it loads, or whose table cannot be read, is reported rather
+// than ending this program.
+int RunInfo(const std::string& path) {
+    check::RequireEntryPoints(path);
+    const check::RecordsRead read = check::ReadRecords({path, 1, 1, {}});
+    std::cerr << read.output;
+    for (const std::string& process : read.leftProcesses) {
+        std::cerr << "tessaryn-host: note: a process that the plug-in started was still running "
+                     "after it was loaded: "
+                  << process << "\n";
+    }
+    if (!read.loadFailure.empty()) {
+        std::cerr << "tessaryn-host: plug-in " << path << ": " << read.loadFailure << "\n";
+        return 1;
+    }
+    WritePluginReport(std::cout, path, read.records);
+    std::vector<std::string> problems = standin::RecordProblems(read.records);
+    if (!read.tableFailure.empty()) {
+        problems.push_back(read.tableFailure);
+    }
+    if (problems.empty()) {
+        std::cout << "The records are well formed.\n";
+        return 0;
+    }
+    std::cout.flush();
+    std::cerr << "tessaryn-host: plug-in " << path << " is malformed:\n";
+    for (const std::string& problem : problems) {
+        std::cerr << "  " << problem << "\n";
+    }
+    return 2;
+}
+
+}  // namespace
+
 Command AddInfoCommand(CLI::App& tool) {
     CLI::App* command = tool.add_subcommand(
         "info", "the plug-in's information record and function table; status 2 when malformed");
     auto pluginPath = std::make_shared<std::string>();
     AddPluginOption(*command, *pluginPath);
-    return {command, [pluginPath] {
-                const standin::Plugin plugin(*pluginPath);
-                WritePluginReport(std::cout, plugin);
-                const std::vector<std::string> problems = plugin.Problems();
-                if (problems.empty()) {
-                    std::cout << "The records are well formed.\n";
-                    return 0;
-                }
-                std::cout.flush();
-                std::cerr << "tessaryn-host: plug-in " << plugin.Library().Path()
-                          << " is malformed:\n";
-                for (const std::string& problem : problems) {
-                    std::cerr << "  " << problem << "\n";
-                }
-                return 2;
-            }};
+    return {command, [pluginPath] { return RunInfo(*pluginPath); }};
 }
 
 }  // namespace tessaryn::tool

@@ -17,29 +17,30 @@ std::string FieldText(const char (&field)[64]) {
 
 }  // namespace
 
-void WritePluginReport(std::ostream& out, const standin::Plugin& plugin) {
-    const PluginInfo& info = plugin.Info();
-    out << "Plug-in " << plugin.Library().Path() << "\n"
+void WritePluginReport(std::ostream& out, const std::string& path,
+                       const standin::RecordsCopy& records) {
+    const PluginInfo& info = records.info;
+    out << "Plug-in " << path << "\n"
         << "  name     " << FieldText(info.name) << "\n"
         << "  vendor   " << FieldText(info.vendor) << "\n"
         << "  integers at offsets 0, 4, 8, 12, 144, 148: " << info.recordLength << ", "
         << info.integer4 << ", " << info.integer8 << ", " << info.integer12 << ", "
         << info.integer144 << ", " << info.integer148 << "\n";
-    if (!plugin.TableUsable()) {
-        out << "Function table: " << plugin.TableCount() << " entries, not readable\n";
+    const standin::TableCopy& copy = records.table;
+    if (!standin::EntriesReadable(copy)) {
+        out << "Function table: " << copy.count << " entries, not readable\n";
         return;
     }
-    out << "Function table: " << plugin.TableCount() << " entries\n";
+    out << "Function table: " << copy.count << " entries\n";
     Table table{{"  #", "name", "arrays", "numbers"}, {}};
-    for (int32_t i = 0; i < plugin.TableCount(); ++i) {
-        const FunctionEntry& entry = plugin.Table()[i];
-        std::string name = entry.name != nullptr ? entry.name : "(null name)";
-        if (entry.routine == nullptr) {
+    for (size_t i = 0; i < copy.entries.size(); ++i) {
+        const standin::EntryCopy& entry = copy.entries[i];
+        std::string name = entry.nameNull ? "(null name)" : entry.name;
+        if (entry.routineNull) {
             name += " (null routine)";
         }
-        table.rows.push_back({"  " + std::to_string(i + 1), name,
-                              std::to_string(entry.arrayArgCount),
-                              std::to_string(entry.numberArgCount)});
+        table.rows.push_back({"  " + std::to_string(i + 1), name, std::to_string(entry.arrays),
+                              std::to_string(entry.numbers)});
     }
     WriteAligned(out, table, 2);
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tessaryn::check {
+
+// What the check holds a plug-in to. The plug-in's own properties come first, then those of
+// each function of its table; kProperties lists them in this order, and the README's tables
+// are checked against it.
+enum class Property {
+    Load,
+    InfoRecord,
+    InfoBounds,
+    SiteBounds,
+    Table,
+    TableAddress,
+    Processes,
+    Returns,
+    Bounds,
+    Exceptions,
+    Time,
+    Result,
+    Filled,
+    Repeatable,
+    DistinctInputs,
+    Threads,
+    SiteCopy,
+};
+
+enum class PropertyScope { Plugin, Function };
+
+struct PropertyText {
+    Property property;
+    PropertyScope scope;
+    const char* name;
+    // What holds when the property does, as the README's tables say it.
+    const char* description;
+};
+
+extern const PropertyText kProperties[17];
+
+const PropertyText& TextOf(Property property);
+const char* NameOf(Property property);
+// The property with that number (its place in kProperties), or nothing.
+std::optional<Property> PropertyNumbered(size_t number);
+
+}  // namespace tessaryn::check

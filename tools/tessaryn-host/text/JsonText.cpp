@@ -1,0 +1,43 @@
+#include "text/JsonText.h"
+
+#include <cstdio>
+
+#include "text/Utf8Text.h"
+
+namespace tessaryn::tool {
+
+namespace {
+
+void AppendEscape(std::string& json, uint32_t codePoint) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
+    json += escape;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text, JsonPlace place) {
+    std::string json = "\"";
+    const bool script = place == JsonPlace::Script;
+    for (size_t at = 0; at < text.size();) {
+        const Utf8Character c = DecodeUtf8(text, at);
+        if (c.length == 0) {
+            json += kReplacementCharacter;
+            ++at;
+            continue;
+        }
+        if (c.codePoint == '"' || c.codePoint == '\\') {
+            json += '\\';
+            json += static_cast<char>(c.codePoint);
+        } else if (c.codePoint < 0x20 || (script && (c.codePoint == '<' || c.codePoint == 0x2028 ||
+                                                      c.codePoint == 0x2029))) {
+            AppendEscape(json, c.codePoint);
+        } else {
+            json.append(text.substr(at, c.length));
+        }
+        at += c.length;
+    }
+    return json + "\"";
+}
+
+}  // namespace tessaryn::tool
