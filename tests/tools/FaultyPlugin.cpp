@@ -15,15 +15,67 @@
 //   FAULT_READS_PAST_SITE  SetSiteInterface reads the 88th byte of the 80-byte services record
 //   FAULT_UNWRITTEN        Scaled leaves the last element of its result unwritten
 //   FAULT_FOREIGN_ARRAY    Scaled returns an array of its own, not the one the host handed out
+//   FAULT_LOAD_EXITS       load-time code ends the process with status 0
+//   FAULT_LOAD_CRASHES     load-time code writes through a null pointer
+//   FAULT_LOAD_HANGS       load-time code never returns
+//   FAULT_LEAVES_PROCESS   Init starts a process that outlives it (on Linux one that leaves
+//                          the process group and whose parent exits)
+//   FAULT_PRINTS           Half writes to standard output and error: a fault of nothing
+//   FAULT_FORGES           Half writes message-like bytes to every descriptor, then crashes
+//                          for -inf
+//   FAULT_CRASHES_LATE     Half crashes on its 700th call in a process
+//   FAULT_CACHES           Scaled keeps its last result by the address of its argument array
+//   FAULT_READS_BEFORE_LIST Half reads 12 bytes before its argument list
+//   FAULT_WRITES_BEFORE_RESULT Half returns an array and writes the element before it
+//   FAULT_READS_BEFORE_AT_INF Scaled reads the element before its array for a factor of +inf
+//   FAULT_TABLE_CHANGES    GetFunctionTable gives another table from its fourth call on
+//   FAULT_COUNT_EXCEEDS    the table's count is one more than its entries, which end where
+//                          memory ends
+//   FAULT_SLOW_CALL        Half takes 1.1 s for +inf on two bars: slow, within the limit
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "host/EntryPoints.h"
 #include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
 
 namespace {
+
+#if defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || defined(FAULT_LOAD_HANGS)
+void AtLoad() {
+#if defined(FAULT_LOAD_EXITS)
+#if defined(_WIN32)
+    ExitProcess(0);
+#else
+    _exit(0);
+#endif
+#elif defined(FAULT_LOAD_CRASHES)
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+#else
+    for (volatile unsigned spins = 0;; spins = spins + 1) {
+    }
+#endif
+}
+#if !defined(_WIN32)
+__attribute__((constructor)) void RunAtLoad() {
+    AtLoad();
+}
+#endif
+#endif
 
 #if defined(FAULT_KEEPS_POINTER)
 const SiteInterface* g_site = nullptr;
@@ -43,6 +95,19 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
     const int32_t length = SITE.ArrayLength();
     const float* source = args[0].array;
     const float factor = args[1].number;
+#if defined(FAULT_READS_BEFORE_AT_INF)
+    if (factor == INFINITY) {
+        result.array[0] = reinterpret_cast<const volatile float*>(source)[-1];
+    }
+#endif
+#if defined(FAULT_CACHES)
+    thread_local const float* cachedSource = nullptr;
+    thread_local std::vector<float> cached;
+    if (source == cachedSource && cached.size() == static_cast<size_t>(length)) {
+        std::copy(cached.begin(), cached.end(), result.array);
+        return result;
+    }
+#endif
 #if defined(FAULT_READS_PAST)
     float previous = 0.0f;
     for (int32_t i = 0; i <= length; ++i) {
@@ -61,6 +126,10 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
         result.array[i] = source[i] * factor;
     }
 #endif
+#if defined(FAULT_CACHES)
+    cachedSource = source;
+    cached.assign(result.array, result.array + length);
+#endif
 #if defined(FAULT_FOREIGN_ARRAY)
     static float own[1];
     FormulaValue foreign = result;
@@ -78,8 +147,63 @@ volatile float g_shared;
 float g_drift;
 #endif
 
+#if defined(FAULT_FORGES)
+// What a plug-in author who read the probe's messages might write, on every descriptor.
+void Forge() {
+    static const char kLines[] = "end\npass returns\n";
+    for (int fd = 0; fd < 64; ++fd) {
+#if defined(_WIN32)
+        (void)fd;
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), kLines, sizeof kLines - 1, &written, nullptr);
+        return;
+#else
+        if (write(fd, kLines, sizeof kLines - 1) < 0) {
+            continue;
+        }
+#endif
+    }
+}
+#endif
+
 FormulaValue Half(int32_t, const FormulaValue* args) {
+#if defined(FAULT_READS_BEFORE_LIST)
+    (void)reinterpret_cast<const volatile char*>(args)[-12];
+#endif
     const float number = args[0].number;
+#if defined(FAULT_PRINTS)
+    std::printf("Half(%g)\n", static_cast<double>(number));
+    std::fflush(stdout);
+    std::fprintf(stderr, "half of %g coming\n", static_cast<double>(number));
+#endif
+#if defined(FAULT_FORGES)
+    Forge();
+    if (number == -INFINITY) {
+        *static_cast<volatile int*>(nullptr) = 1;
+    }
+#endif
+#if defined(FAULT_CRASHES_LATE)
+    static std::atomic<int> calls{0};
+    if (calls.fetch_add(1) + 1 == 700) {
+        *static_cast<volatile int*>(nullptr) = 1;
+    }
+#endif
+#if defined(FAULT_SLOW_CALL)
+    if (number == INFINITY && SITE_GIVEN && SITE.ArrayLength != nullptr &&
+        SITE.ArrayLength() == 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+#endif
+#if defined(FAULT_WRITES_BEFORE_RESULT)
+    if (SITE_GIVEN && SITE.NewArrayResult != nullptr && SITE.ArrayLength != nullptr) {
+        const FormulaValue result = SITE.NewArrayResult();
+        reinterpret_cast<volatile float*>(result.array)[-1] = 0.0f;
+        for (int32_t i = 0; i < SITE.ArrayLength(); ++i) {
+            result.array[i] = number / 2.0f;
+        }
+        return result;
+    }
+#endif
 #if defined(FAULT_THROWS)
     if (std::isnan(number)) {
         throw std::domain_error("Half of NaN");
@@ -117,6 +241,28 @@ FunctionEntry g_table[] = {
 }  // namespace
 
 TESSARYN_EXPORT int32_t Init() {
+#if defined(FAULT_LEAVES_PROCESS)
+#if defined(_WIN32)
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    char command[] = "ping -n 600 127.0.0.1";
+    if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &info)) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+#else
+    // A child that starts a session of its own, and a grandchild that it leaves behind.
+    if (fork() == 0) {
+        setsid();
+        if (fork() == 0) {
+            sleep(600);
+        }
+        _exit(0);
+    }
+#endif
+#endif
     return 1;
 }
 
@@ -149,7 +295,54 @@ TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
     return 1;
 }
 
+#if defined(FAULT_TABLE_CHANGES)
+FunctionEntry g_otherTable[] = {
+    {"Scaled", Scaled, 1, 0, 1, 0, {}, nullptr},
+    {"Half", Half, 0, 0, 1, 0, {}, nullptr},
+};
+#endif
+
+#if defined(FAULT_COUNT_EXCEEDS)
+// The entries at the end of a page whose next page cannot be read.
+FunctionEntry* EntriesAtTheEdge() {
+    const size_t page = 4096 * 16;
+#if defined(_WIN32)
+    char* memory = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old;
+    VirtualProtect(memory + page, page, PAGE_NOACCESS, &old);
+#else
+    char* memory = static_cast<char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(memory + page, page, PROT_NONE);
+#endif
+    FunctionEntry* entries = reinterpret_cast<FunctionEntry*>(memory + page - sizeof g_table);
+    std::memcpy(entries, g_table, sizeof g_table);
+    return entries;
+}
+#endif
+
 TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
+#if defined(FAULT_TABLE_CHANGES)
+    static int calls = 0;
+    *table = ++calls >= 4 ? g_otherTable : g_table;
+    return 2;
+#elif defined(FAULT_COUNT_EXCEEDS)
+    static FunctionEntry* const entries = EntriesAtTheEdge();
+    *table = entries;
+    return 3;
+#else
     *table = g_table;
     return 2;
+#endif
 }
+
+#if defined(_WIN32) && (defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || \
+                        defined(FAULT_LOAD_HANGS))
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        AtLoad();
+    }
+    return TRUE;
+}
+#endif

@@ -70,7 +70,7 @@ std::optional<size_t> Number(const std::string& text) {
 
 std::optional<Message> Parse(std::vector<std::string> fields) {
     static const std::map<std::string, size_t> kFieldCounts = {
-        {"ready", 1}, {"end", 1},  {"info", 2},  {"table", 3}, {"entry", 9},
+        {"ready", 1}, {"loaded", 1}, {"end", 1},  {"info", 2},  {"table", 3}, {"entry", 9},
         {"start", 3}, {"round", 2}, {"pass", 2}, {"skip", 3},  {"fail", 5}, {"fault", 3}};
     const auto known = kFieldCounts.find(fields.front());
     if (known == kFieldCounts.end() || known->second != fields.size()) {
@@ -202,6 +202,8 @@ class Prober {
               const Handler& handler) {
         if (message.word == "ready") {
             limit = kLoadLimit;
+        } else if (message.word == "loaded") {
+            end.loaded = true;
         } else if (message.word == "start") {
             end.loaded = true;
             end.call = message.call;
@@ -209,6 +211,7 @@ class Prober {
             limit = callLimit;
         } else if (message.word == "round") {
             limit = kRoundLimit;
+            handler(message);
         } else if (message.word == "fault") {
             end.how = ProbeEnd::How::Faulted;
             end.property = message.property;
@@ -408,15 +411,16 @@ class FunctionCheck {
         return request;
     }
 
-    // A probe that could not set the plug-in up, or whose channel was garbled, fails load or
-    // the property its calls were about; true when the probe ended that way.
-    bool EndedOutsideCalls(const ProbeEnd& end, Property property, const std::string& doing) {
+    // A probe that could not set the plug-in up fails load, one whose channel was garbled
+    // returns; true when the probe ended that way.
+    bool EndedOutsideCalls(const ProbeEnd& end, const std::string& doing) {
         if (!end.loaded && end.Early()) {
             plugin_.Record(Property::Load, Verdict::Fail, doing, LoadFailure(end));
             return true;
         }
+        // Bytes in the host's channel come from a routine that wrote where it must not.
         if (end.how == ProbeEnd::How::Garbled) {
-            group_.Record(property, Verdict::Fail,
+            group_.Record(Property::Returns, Verdict::Fail,
                           end.call ? Describe(Services::Given, *end.call, end.placement) : doing,
                           end.detail);
             return true;
@@ -447,7 +451,7 @@ class FunctionCheck {
             if (!end.Early()) {
                 return;
             }
-            if (EndedOutsideCalls(end, Property::Returns, "calls of " + function_.name)) {
+            if (EndedOutsideCalls(end, "calls of " + function_.name)) {
                 return;
             }
             const size_t current = end.call.value_or(0);
@@ -542,8 +546,7 @@ class FunctionCheck {
                 }
             },
             limit_);
-        if (end.Early() &&
-            !EndedOutsideCalls(end, Property::DistinctInputs, "calls at reused addresses")) {
+        if (end.Early() && !EndedOutsideCalls(end, "calls at reused addresses")) {
             group_.Record(Property::DistinctInputs, Verdict::Fail,
                           end.call ? Describe(Services::Given, *end.call, end.placement) : "",
                           end.detail);
@@ -555,6 +558,7 @@ class FunctionCheck {
                                   " threads at once";
         ProbeRequest request = Request(ProbeKind::Threads);
         request.cases = cases;
+        size_t rounds = 0;
         const ProbeEnd end = prober_.Run(request, doing, [&](const Message& message) {
             if (message.word == "fail" && message.call) {
                 group_.Record(Property::Threads, Verdict::Fail,
@@ -562,23 +566,30 @@ class FunctionCheck {
                               message.Detail());
             } else if (message.word == "skip") {
                 group_.Record(Property::Threads, Verdict::Skip, "", message.Detail());
+            } else if (message.word == "round") {
+                ++rounds;
             }
         });
-        if (!end.Early() || EndedOutsideCalls(end, Property::Threads, doing)) {
+        if (!end.Early() || EndedOutsideCalls(end, doing)) {
             return;
         }
-        // A fault among calls on several threads is the threads' only when the same calls,
-        // made one after the other in a fresh process, do not fault.
-        std::vector<size_t> serial;
-        const size_t threads = static_cast<size_t>(settings_.threads);
-        for (size_t t = 0; t < threads; ++t) {
-            for (size_t i = 0; i < cases.size(); ++i) {
-                serial.push_back(cases[(i + t * cases.size() / threads) % cases.size()]);
+        // A fault among calls on several threads is the threads' only when the same rounds of
+        // calls, made one thread after the other in a fresh process, do not fault.
+        request.first = rounds + 1;
+        const ProbeEnd serial = prober_.Run(
+            request, "the calls of the threads probe one after the other", [](const Message&) {},
+            limit_);
+        if (serial.Early() && serial.call && !EndedOutsideCalls(serial, doing)) {
+            const std::string after =
+                " (after " + std::to_string(request.first) +
+                " rounds of the threads probe's calls made one after the other in one process)";
+            if (serial.how == ProbeEnd::How::TimedOut) {
+                Fail(Property::Time, Services::Given, *serial.call, serial.placement,
+                     "no result within " + Seconds(limit_) + after);
+            } else {
+                Fail(serial.how == ProbeEnd::How::Faulted ? serial.property : Property::Returns,
+                     Services::Given, *serial.call, serial.placement, serial.detail + after);
             }
-        }
-        const size_t failedBefore = FailedCount();
-        RunCalls(Services::Given, serial);
-        if (FailedCount() > failedBefore) {
             return;
         }
         group_.Record(Property::Threads, Verdict::Fail, doing,

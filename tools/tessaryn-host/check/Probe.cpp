@@ -309,7 +309,9 @@ class FunctionProbe {
         Pass(Property::DistinctInputs);
     }
 
-    void Threads(const std::vector<size_t>& selected, int threadCount);
+    // With `serialRounds` above 0, the same rounds made one thread after the other instead,
+    // each call announced: a fault that shows there is no fault of calls at once.
+    void Threads(const std::vector<size_t>& selected, int threadCount, size_t serialRounds);
 
     void Copy(const std::vector<size_t>& selected) {
         for (size_t k : selected) {
@@ -340,7 +342,8 @@ struct TimedCall {
     size_t kept;
 };
 
-void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount) {
+void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount,
+                            size_t serialRounds) {
     // What each call gives alone; a call that is not repeatable here is left out.
     std::vector<size_t> kept;
     std::vector<std::vector<uint32_t>> serial;
@@ -374,6 +377,21 @@ void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount
         resultsDiffer = resultsDiffer || bits != serial.front();
     }
 
+    const size_t perThread = std::max(kept.size(), kCallsPerThread);
+    if (serialRounds > 0) {
+        SetCrashProperty(Property::Returns);
+        for (size_t round = 0; round < serialRounds; ++round) {
+            for (size_t t = 0; t < threads; ++t) {
+                for (size_t n = 0; n < perThread; ++n) {
+                    const size_t i = n % kept.size();
+                    const size_t at = (i + t * kept.size() / threads) % kept.size();
+                    Start(kept[at], arguments[t][i]->placement());
+                    arguments[t][i]->Call(entry_);
+                }
+            }
+        }
+        return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + kThreadsBudget;
     size_t overlaps = 0;
     int round = 0;
@@ -393,7 +411,7 @@ void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount
                 while (arrived.load() < threads) {
                     std::this_thread::yield();
                 }
-                for (size_t n = 0; n < std::max(kept.size(), kCallsPerThread); ++n) {
+                for (size_t n = 0; n < perThread; ++n) {
                     const size_t i = n % kept.size();
                     const size_t at = (i + t * kept.size() / threads) % kept.size();
                     const uint64_t begin = clock.fetch_add(1);
@@ -491,6 +509,7 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
     // The copy probe hands over its services record itself, once the plug-in is set up.
     const Services services = request.kind == ProbeKind::Copy ? Services::Before : request.services;
     const FunctionEntry& entry = plugin.SetUp(services, request.function);
+    Send({"loaded"});
     SetCrashProperty(CrashProperty(request.kind));
     const std::vector<CallCase> cases =
         BuildCases(entry.numberArgCount, settings.seed,
@@ -505,7 +524,7 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
             probe.Distinct(request.cases);
             return;
         case ProbeKind::Threads:
-            probe.Threads(request.cases, settings.threads);
+            probe.Threads(request.cases, settings.threads, request.first);
             return;
         default:
             CopyProbe(plugin, entry, cases, request.cases);

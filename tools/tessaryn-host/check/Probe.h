@@ -28,7 +28,8 @@ struct CheckSettings {
 //   Calls       a function's calls from `first` on, or the calls `cases`, each made twice
 //   Distinct    for each pair of `cases`, the second call made where the first one's
 //               arguments were, refilled
-//   Threads     a function's `cases` on several threads at once and one after the other
+//   Threads     a function's `cases` alone, then on several threads at once; with `first`
+//               above 0, that many rounds of the same calls made one thread after the other
 //   Copy        a function's `cases` after the host's services record is gone
 enum class ProbeKind { Load, InfoBounds, SiteBounds, Calls, Distinct, Threads, Copy };
 
@@ -49,7 +50,7 @@ ProbeRequest DecodeRequest(const std::string& text);
 Property CrashProperty(ProbeKind kind);
 
 // Runs the probe in this process and reports on the channel (OpenChannel), one message each:
-//   ready                                          about to load the library
+//   ready | loaded                                 about to load the library; set up
 //   info RECORD                                    the 152 bytes GetPluginInfo wrote
 //   table NULL COUNT | entry INDEX FIELDS...       the table, as standin::CopyTable reads it
 //   start CASE PLACEMENT | round N                 progress: a call begins, a round ended

@@ -1,0 +1,141 @@
+// The check's pieces that need no probe process: its property table against the README, the
+// report's groups, the channel's frames, the export tables read from library files, the record
+// rules and the JSON escaper.
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check/CheckReport.h"
+#include "check/Frames.h"
+#include "check/LibraryExports.h"
+#include "check/Properties.h"
+#include "standin/RecordRules.h"
+#include "text/JsonText.h"
+#include "text/Utf8Text.h"
+
+namespace tessaryn::check {
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+TEST(CheckProperties, the_readme_tables_list_every_property_in_order_with_its_description) {
+    const std::string readme = FileText(TESSARYN_README);
+    const size_t section = readme.find("## Checking a plug-in");
+    ASSERT_NE(section, std::string::npos);
+    const std::string text = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    const std::regex row("\\n\\| `([a-z-]+)` \\| ([^\\n]*) \\|");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it) {
+        rows.emplace_back((*it)[1], (*it)[2]);
+    }
+    ASSERT_EQ(rows.size(), std::size(kProperties));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].first, kProperties[k].name);
+        EXPECT_EQ(rows[k].second, kProperties[k].description) << kProperties[k].name;
+        EXPECT_EQ(TextOf(kProperties[k].property).name, kProperties[k].name);
+    }
+}
+
+TEST(CheckReport, a_property_the_group_does_not_hold_is_a_programming_error) {
+    ReportGroup plugin("Plug-in", PropertyScope::Plugin);
+    EXPECT_THROW(plugin.Record(Property::Threads, Verdict::Fail, "", ""), std::logic_error);
+    ReportGroup function("Half", PropertyScope::Function);
+    function.Record(Property::Threads, Verdict::Fail, "first", "");
+    function.Record(Property::Threads, Verdict::Fail, "second", "");
+    EXPECT_EQ(function.At(Property::Threads).call, "first");
+    EXPECT_FALSE(function.Failed(Property::Returns));
+}
+
+TEST(CheckFrames, only_whole_frames_of_the_run_token_are_messages) {
+    const Token token = NewToken();
+    Token read;
+    ASSERT_TRUE(ParseToken(TokenText(token), read));
+    EXPECT_EQ(read, token);
+    const std::string frame = EncodeFrame(token, {"fail", "3", std::string("a\0b", 3)});
+    FrameReader reader(token);
+    std::vector<std::string> fields;
+    reader.Add(frame.data(), frame.size() - 1);
+    EXPECT_EQ(reader.Take(fields), FrameReader::Next::NeedMore);
+    reader.Add(frame.data() + frame.size() - 1, 1);
+    ASSERT_EQ(reader.Take(fields), FrameReader::Next::Message);
+    EXPECT_EQ(fields, (std::vector<std::string>{"fail", "3", std::string("a\0b", 3)}));
+
+    FrameReader forged(token);
+    forged.Add("end\n", 4);
+    EXPECT_EQ(forged.Take(fields), FrameReader::Next::Garbled);
+    EXPECT_NE(forged.Problem().find("'end.'"), std::string::npos);
+    const std::string other = EncodeFrame(NewToken(), {"end"});
+    FrameReader stranger(token);
+    stranger.Add(other.data(), other.size());
+    EXPECT_EQ(stranger.Take(fields), FrameReader::Next::Garbled);
+}
+
+TEST(CheckLibraryExports, the_entry_points_are_read_from_the_file_itself) {
+#if defined(_WIN32)
+    const auto names = PeExports(FileText(TESSARYN_PLUGIN));
+    EXPECT_FALSE(ElfExports(FileText(TESSARYN_PLUGIN)));
+#else
+    const auto names = ElfExports(FileText(TESSARYN_PLUGIN));
+    EXPECT_FALSE(PeExports(FileText(TESSARYN_PLUGIN)));
+#endif
+    ASSERT_TRUE(names);
+    for (const char* entry :
+         {"Init", "Release", "GetPluginInfo", "SetSiteInterface", "GetFunctionTable"}) {
+        EXPECT_NE(std::find(names->begin(), names->end(), entry), names->end()) << entry;
+    }
+    EXPECT_NO_THROW(RequireEntryPoints(TESSARYN_PLUGIN));
+    EXPECT_FALSE(ElfExports(FileText(TESSARYN_README)));
+    EXPECT_FALSE(PeExports("MZ"));
+    EXPECT_FALSE(ElfExports(std::string("\x7F" "ELF\x02\x01", 6)));
+}
+
+TEST(RecordRules, every_problem_of_every_entry_is_listed_in_one_wording) {
+    standin::TableCopy table;
+    table.pointerNull = false;
+    table.count = 3;
+    standin::EntryCopy half;
+    half.nameTerminated = true;
+    half.name = "Half";
+    standin::EntryCopy shouting = half;
+    shouting.name = "HALF";
+    shouting.routineNull = true;
+    shouting.reservedZero = false;
+    standin::EntryCopy nameless;
+    nameless.nameNull = true;
+    nameless.routineNull = true;
+    table.entries = {half, shouting, nameless};
+    EXPECT_EQ(standin::TableProblems(table),
+              (std::vector<std::string>{
+                  "function table entry 2 (HALF) has a null routine",
+                  "function table entry 2 (HALF) has reserved bytes that are not zero",
+                  "function table entries 1 and 2 are named Half and HALF, the same without "
+                  "regard to case",
+                  "function table entry 3 has a null name",
+                  "function table entry 3 has a null routine"}));
+    table.count = 0;
+    table.entries.clear();
+    EXPECT_EQ(standin::TableProblems(table),
+              (std::vector<std::string>{"function table count is 0, outside 1..1000"}));
+}
+
+TEST(JsonText, any_bytes_give_valid_utf8_json) {
+    EXPECT_EQ(tool::JsonString("Half\xFF\"\\\x01"), "\"Half\xEF\xBF\xBD\\\"\\\\\\u0001\"");
+    EXPECT_EQ(tool::JsonString("a</script>\xE2\x80\xA8", tool::JsonPlace::Script),
+              "\"a\\u003c/script>\\u2028\"");
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+    }
+    const std::string json = tool::JsonString(every + every.substr(128));
+    EXPECT_EQ(tool::ValidUtf8(json), json);
+}
+
+}  // namespace
+}  // namespace tessaryn::check
