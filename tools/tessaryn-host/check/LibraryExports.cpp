@@ -7,6 +7,10 @@
 
 #include "standin/HostError.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace tessaryn::check {
 
 namespace {
@@ -165,8 +169,25 @@ std::optional<std::vector<std::string>> PeExports(const std::string& bytes) {
     return names;
 }
 
+namespace {
+
+// The file that loading the library by this path would open: on Windows a bare name is
+// looked for where the loader looks, the program's own folder first.
+std::string LibraryFile(const std::string& path) {
+#if defined(_WIN32)
+    char found[MAX_PATH];
+    const DWORD length = SearchPathA(nullptr, path.c_str(), nullptr, MAX_PATH, found, nullptr);
+    if (length > 0 && length < MAX_PATH) {
+        return std::string(found, length);
+    }
+#endif
+    return path;
+}
+
+}  // namespace
+
 void RequireEntryPoints(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(LibraryFile(path), std::ios::binary);
     if (!stream) {
         throw standin::HostError("cannot load plug-in " + path + ": the file cannot be read");
     }
