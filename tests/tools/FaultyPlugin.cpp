@@ -18,8 +18,8 @@
 //   FAULT_LOAD_EXITS       load-time code ends the process with status 0
 //   FAULT_LOAD_CRASHES     load-time code writes through a null pointer
 //   FAULT_LOAD_HANGS       load-time code never returns
-//   FAULT_LEAVES_PROCESS   Init starts a process that outlives it (on Linux one that leaves
-//                          the process group and whose parent exits)
+//   FAULT_LEAVES_PROCESS   load-time code starts a process that outlives it (on Linux one
+//                          that leaves the process group and whose parent exits)
 //   FAULT_PRINTS           Half writes to standard output and error: a fault of nothing
 //   FAULT_FORGES           Half writes message-like bytes to every descriptor, then crashes
 //                          for -inf
@@ -54,9 +54,31 @@
 
 namespace {
 
-#if defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || defined(FAULT_LOAD_HANGS)
+#if defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || defined(FAULT_LOAD_HANGS) || \
+    defined(FAULT_LEAVES_PROCESS)
 void AtLoad() {
-#if defined(FAULT_LOAD_EXITS)
+#if defined(FAULT_LEAVES_PROCESS)
+#if defined(_WIN32)
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    char command[] = "ping -n 600 127.0.0.1";
+    if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &info)) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+#else
+    // A child that starts a session of its own, and a grandchild that it leaves behind.
+    if (fork() == 0) {
+        setsid();
+        if (fork() == 0) {
+            sleep(600);
+        }
+        _exit(0);
+    }
+#endif
+#elif defined(FAULT_LOAD_EXITS)
 #if defined(_WIN32)
     ExitProcess(0);
 #else
@@ -241,28 +263,6 @@ FunctionEntry g_table[] = {
 }  // namespace
 
 TESSARYN_EXPORT int32_t Init() {
-#if defined(FAULT_LEAVES_PROCESS)
-#if defined(_WIN32)
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    char command[] = "ping -n 600 127.0.0.1";
-    if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                       &info)) {
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-#else
-    // A child that starts a session of its own, and a grandchild that it leaves behind.
-    if (fork() == 0) {
-        setsid();
-        if (fork() == 0) {
-            sleep(600);
-        }
-        _exit(0);
-    }
-#endif
-#endif
     return 1;
 }
 
@@ -338,7 +338,7 @@ TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
 }
 
 #if defined(_WIN32) && (defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || \
-                        defined(FAULT_LOAD_HANGS))
+                        defined(FAULT_LOAD_HANGS) || defined(FAULT_LEAVES_PROCESS))
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         AtLoad();

@@ -93,7 +93,10 @@ TEST(CheckLibraryExports, the_entry_points_are_read_from_the_file_itself) {
     EXPECT_NO_THROW(RequireEntryPoints(TESSARYN_PLUGIN));
     EXPECT_FALSE(ElfExports(FileText(TESSARYN_README)));
     EXPECT_FALSE(PeExports("MZ"));
-    EXPECT_FALSE(ElfExports(std::string("\x7F" "ELF\x02\x01", 6)));
+    EXPECT_FALSE(
+        ElfExports(std::string("\x7F"
+                               "ELF\x02\x01",
+                               6)));
 }
 
 TEST(RecordRules, every_problem_of_every_entry_is_listed_in_one_wording) {

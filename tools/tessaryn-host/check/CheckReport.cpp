@@ -115,8 +115,9 @@ void WriteJson(std::ostream& out, const CheckReport& report) {
             << ", \"properties\": [";
         for (size_t p = 0; p < group.properties.size(); ++p) {
             const PropertyResult& result = group.properties[p];
-            out << (p > 0 ? "," : "") << "\n    {\"property\": "
-                << JsonString(NameOf(result.property)) << ", \"result\": "
+            out << (p > 0 ? "," : "")
+                << "\n    {\"property\": " << JsonString(NameOf(result.property))
+                << ", \"result\": "
                 << JsonString(result.verdict == Verdict::Pass   ? "pass"
                               : result.verdict == Verdict::Fail ? "fail"
                                                                 : "skip");

@@ -70,8 +70,8 @@ std::optional<size_t> Number(const std::string& text) {
 
 std::optional<Message> Parse(std::vector<std::string> fields) {
     static const std::map<std::string, size_t> kFieldCounts = {
-        {"ready", 1}, {"loaded", 1}, {"end", 1},  {"info", 2},  {"table", 3}, {"entry", 9},
-        {"start", 3}, {"round", 2}, {"pass", 2}, {"skip", 3},  {"fail", 5}, {"fault", 3}};
+        {"ready", 1}, {"loaded", 1}, {"end", 1},  {"info", 2}, {"table", 3}, {"entry", 9},
+        {"start", 3}, {"round", 2},  {"pass", 2}, {"skip", 3}, {"fail", 5},  {"fault", 3}};
     const auto known = kFieldCounts.find(fields.front());
     if (known == kFieldCounts.end() || known->second != fields.size()) {
         return std::nullopt;
@@ -82,8 +82,7 @@ std::optional<Message> Parse(std::vector<std::string> fields) {
                          message.word == "fail" || message.word == "fault";
     if (verdict) {
         const std::optional<size_t> number = Number(fields[1]);
-        const std::optional<Property> property =
-            number ? PropertyNumbered(*number) : std::nullopt;
+        const std::optional<Property> property = number ? PropertyNumbered(*number) : std::nullopt;
         if (!property) {
             return std::nullopt;
         }
@@ -100,8 +99,8 @@ std::optional<Message> Parse(std::vector<std::string> fields) {
         if (fields[callField + 1] != "start" && fields[callField + 1] != "end") {
             return std::nullopt;
         }
-        message.placement = fields[callField + 1] == "start" ? Placement::StartAtGuard
-                                                             : Placement::EndAtGuard;
+        message.placement =
+            fields[callField + 1] == "start" ? Placement::StartAtGuard : Placement::EndAtGuard;
     }
     if (message.word == "info" && fields[1].size() != sizeof(PluginInfo)) {
         return std::nullopt;
@@ -463,7 +462,8 @@ class FunctionCheck {
                 Fail(end.property, services, current, end.placement, end.detail);
             } else {
                 Fail(Property::Returns, services, current, end.placement,
-                     "the process ended during the call: " + end.detail.substr(end.detail.find(':') + 2));
+                     "the process ended during the call: " +
+                         end.detail.substr(end.detail.find(':') + 2));
             }
             const size_t position =
                 only.empty() ? current
@@ -490,8 +490,9 @@ class FunctionCheck {
             again = again || (end.how == ProbeEnd::How::Faulted && end.property == property) ||
                     (end.how == ProbeEnd::How::Ended && property == Property::Returns);
             if (!again) {
-                group_.At(property).detail += " (not when the call is made alone in a fresh process: it "
-                                 "fails only after the calls made before it)";
+                group_.At(property).detail +=
+                    " (not when the call is made alone in a fresh process: it "
+                    "fails only after the calls made before it)";
             }
         }
     }
@@ -554,8 +555,8 @@ class FunctionCheck {
     }
 
     void RunThreads(const std::vector<size_t>& cases) {
-        const std::string doing = "calls on " + std::to_string(settings_.threads) +
-                                  " threads at once";
+        const std::string doing =
+            "calls on " + std::to_string(settings_.threads) + " threads at once";
         ProbeRequest request = Request(ProbeKind::Threads);
         request.cases = cases;
         size_t rounds = 0;
@@ -634,12 +635,12 @@ class FunctionCheck {
 void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property property) {
     ProbeRequest request;
     request.kind = kind;
-    const ProbeEnd end =
-        prober.Run(request, std::string("the ") + NameOf(property) + " probe", [&](const Message& m) {
-            if (m.word == "fail") {
-                group.Record(m.property, Verdict::Fail, "", m.Detail());
-            }
-        });
+    const ProbeEnd end = prober.Run(request, std::string("the ") + NameOf(property) + " probe",
+                                    [&](const Message& m) {
+                                        if (m.word == "fail") {
+                                            group.Record(m.property, Verdict::Fail, "", m.Detail());
+                                        }
+                                    });
     if (end.Early()) {
         group.Record(property, Verdict::Fail, "", end.detail);
     }
@@ -669,7 +670,8 @@ CheckReport RunCheck(CheckSettings settings) {
         plugin.Record(Property::Load, Verdict::Fail, "", read.loadFailure);
         for (PropertyResult& result : plugin.properties) {
             if (result.verdict == Verdict::Pass && result.property != Property::Processes) {
-                result = {result.property, Verdict::Skip, "", "not checked: the plug-in does not load"};
+                result = {result.property, Verdict::Skip, "",
+                          "not checked: the plug-in does not load"};
             }
         }
         report.groups.push_back(plugin);

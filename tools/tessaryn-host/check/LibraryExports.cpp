@@ -57,8 +57,10 @@ constexpr uint16_t kPeDll = 0x2000;
 std::optional<std::vector<std::string>> ElfExports(const std::string& bytes) {
     const Bytes file(bytes);
     // A 64-bit little-endian ELF file.
-    if (bytes.compare(0, 4, "\x7F" "ELF") != 0 || file.At(4, 1) != 2u || file.At(5, 1) != 1u ||
-        file.At(16, 2) != kElfSharedObject) {
+    if (bytes.compare(0, 4,
+                      "\x7F"
+                      "ELF") != 0 ||
+        file.At(4, 1) != 2u || file.At(5, 1) != 1u || file.At(16, 2) != kElfSharedObject) {
         return std::nullopt;
     }
     const auto sections = file.At(0x28, 8);
@@ -107,7 +109,8 @@ std::optional<std::vector<std::string>> ElfExports(const std::string& bytes) {
 std::optional<std::vector<std::string>> PeExports(const std::string& bytes) {
     const Bytes file(bytes);
     const auto pe = file.At(0x3C, 4);
-    if (bytes.compare(0, 2, "MZ") != 0 || !pe || bytes.compare(*pe, 4, std::string("PE\0\0", 4)) != 0) {
+    if (bytes.compare(0, 2, "MZ") != 0 || !pe ||
+        bytes.compare(*pe, 4, std::string("PE\0\0", 4)) != 0) {
         return std::nullopt;
     }
     const uint64_t coff = *pe + 4;

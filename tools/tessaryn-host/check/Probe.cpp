@@ -112,9 +112,8 @@ class Loaded {
     PluginInfo ReadInfo() const {
         alignas(8) static unsigned char buffer[4096];
         std::memset(buffer, 0xFF, sizeof buffer);
-        Guarded(Property::Load, "GetPluginInfo", [&] {
-            return exports_.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer));
-        });
+        Guarded(Property::Load, "GetPluginInfo",
+                [&] { return exports_.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer)); });
         PluginInfo info;
         std::memcpy(&info, buffer, sizeof info);
         return info;
@@ -210,8 +209,7 @@ void LoadProbe(Loaded& plugin) {
             std::memcmp(again.entries, snapshot.data(), snapshot.size()) != 0) {
             Fail(Property::TableAddress, "-", Placement::EndAtGuard,
                  "call " + std::to_string(call) + " of GetFunctionTable gave " +
-                     Hex(again.entries) + " with " + std::to_string(again.count) +
-                     " entries" +
+                     Hex(again.entries) + " with " + std::to_string(again.count) + " entries" +
                      (again.entries == table.entries && again.count == table.count
                           ? ", and other entries than the first call"
                           : ", the first " + Hex(table.entries) + " with " +
@@ -299,8 +297,7 @@ class FunctionProbe {
             const CallOutcome refilled = reused.Call(entry_);
             const CallOutcome fresh = CallRoutine(entry_, second, Placement::EndAtGuard);
             if (refilled.bits != fresh.bits) {
-                Fail(Property::DistinctInputs, std::to_string(pairs[i + 1]),
-                     Placement::EndAtGuard,
+                Fail(Property::DistinctInputs, std::to_string(pairs[i + 1]), Placement::EndAtGuard,
                      "made where the arguments of " + Describe(pairs[i]) +
                          " were, refilled, it gave other bits than in arguments of its own");
                 return;
@@ -315,7 +312,8 @@ class FunctionProbe {
 
     void Copy(const std::vector<size_t>& selected) {
         for (size_t k : selected) {
-            const Placement placement = k % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
+            const Placement placement =
+                k % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
             Start(k, placement);
             CallRoutine(entry_, cases_[k], placement);
         }
@@ -366,7 +364,8 @@ void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount
     for (size_t t = 0; t < threads; ++t) {
         for (size_t i = 0; i < kept.size(); ++i) {
             const size_t at = (i + t * kept.size() / threads) % kept.size();
-            const Placement placement = i % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
+            const Placement placement =
+                i % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
             arguments[t].push_back(
                 std::make_unique<CallArguments>(entry_, cases_[kept[at]].length, placement));
             arguments[t].back()->Fill(cases_[kept[at]]);
@@ -517,8 +516,7 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
     FunctionProbe probe(plugin, entry, cases, request.services);
     switch (request.kind) {
         case ProbeKind::Calls:
-            probe.Calls(request.cases.empty() ? Range(request.first, cases.size())
-                                              : request.cases);
+            probe.Calls(request.cases.empty() ? Range(request.first, cases.size()) : request.cases);
             return;
         case ProbeKind::Distinct:
             probe.Distinct(request.cases);

@@ -106,12 +106,12 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
     }
     HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr);
-    const std::string command =
-        "\"" + ProgramPath() + "\" check --plugin \"" + settings.pluginPath + "\" --seed " +
-        std::to_string(settings.seed) + " --threads " + std::to_string(settings.threads) +
-        " --probe " + EncodeRequest(request) + " --probe-channel " +
-        std::to_string(reinterpret_cast<uintptr_t>(channelWrite)) + " --probe-token " +
-        TokenText(settings.token);
+    const std::string command = "\"" + ProgramPath() + "\" check --plugin \"" +
+                                settings.pluginPath + "\" --seed " + std::to_string(settings.seed) +
+                                " --threads " + std::to_string(settings.threads) + " --probe " +
+                                EncodeRequest(request) + " --probe-channel " +
+                                std::to_string(reinterpret_cast<uintptr_t>(channelWrite)) +
+                                " --probe-token " + TokenText(settings.token);
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
 
@@ -147,8 +147,8 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
     BOOL started = FALSE;
     for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
         started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                 nullptr, &startup.StartupInfo, &info);
+                                 CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                 &startup.StartupInfo, &info);
         if (!started && attempt < 5) {
             Sleep(100 * attempt);
         }
@@ -301,10 +301,10 @@ std::map<pid_t, ProcessEntry> Processes() {
 
 // The live processes below this one; as a child subreaper it is the ancestor of every process
 // that its probes started, wherever they went.
-std::vector<std::pair<pid_t, std::string>> Descendants() {
+std::vector<std::pair<pid_t, std::string> > Descendants() {
     const std::map<pid_t, ProcessEntry> processes = Processes();
     std::vector<pid_t> below{getpid()};
-    std::vector<std::pair<pid_t, std::string>> found;
+    std::vector<std::pair<pid_t, std::string> > found;
     for (size_t at = 0; at < below.size(); ++at) {
         for (const auto& [pid, entry] : processes) {
             if (entry.parent == below[at]) {
@@ -436,8 +436,8 @@ bool ProbeProcess::Wait(std::chrono::milliseconds limit) {
         return false;
     }
     if (WIFSIGNALED(status)) {
-        end_ = "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
-               ")";
+        end_ =
+            "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     } else {
         end_ = "exit status " + std::to_string(WEXITSTATUS(status));
     }
@@ -464,7 +464,7 @@ std::vector<std::string> ProbeProcess::Finish() {
     g_running.store(0);
     // Whatever still runs now was started by the plug-in and outlived its probe.
     for (int round = 0; round < kEndingRounds; ++round) {
-        const std::vector<std::pair<pid_t, std::string>> below = Descendants();
+        const std::vector<std::pair<pid_t, std::string> > below = Descendants();
         if (below.empty()) {
             break;
         }

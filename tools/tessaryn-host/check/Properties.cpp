@@ -33,8 +33,7 @@ const PropertyText kProperties[17] = {
     {Property::Bounds, PropertyScope::Function, "bounds",
      "no call reads or writes outside the host's arrays, its result arrays or the argument "
      "list, or writes an argument array"},
-    {Property::Exceptions, PropertyScope::Function, "exceptions",
-     "no exception leaves a routine"},
+    {Property::Exceptions, PropertyScope::Function, "exceptions", "no exception leaves a routine"},
     {Property::Time, PropertyScope::Function, "time", "every call returns within 2 seconds"},
     {Property::Result, PropertyScope::Function, "result",
      "the result record has a type the host knows (1, a number, or the host's array type), and "

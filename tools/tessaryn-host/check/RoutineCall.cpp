@@ -94,9 +94,8 @@ CallOutcome CallArguments::Call(const FunctionEntry& entry) const {
     CheckCall scope(length_, close_.data(), placement_);
     CallOutcome outcome;
     try {
-        const FormulaValue record =
-            entry.routine(static_cast<int32_t>(list_.size() / sizeof(FormulaValue)),
-                          list_.as<FormulaValue>());
+        const FormulaValue record = entry.routine(
+            static_cast<int32_t>(list_.size() / sizeof(FormulaValue)), list_.as<FormulaValue>());
         Examine(record, scope, outcome);
     } catch (const std::exception& error) {
         outcome.exception = std::string("an exception reached the host: ") + error.what();

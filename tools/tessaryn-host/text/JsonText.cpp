@@ -17,23 +17,19 @@ void AppendEscape(std::string& json, uint32_t codePoint) {
 }  // namespace
 
 std::string JsonString(std::string_view text, JsonPlace place) {
-    std::string json = "\"";
+    const std::string valid = ValidUtf8(text);
     const bool script = place == JsonPlace::Script;
-    for (size_t at = 0; at < text.size();) {
-        const Utf8Character c = DecodeUtf8(text, at);
-        if (c.length == 0) {
-            json += kReplacementCharacter;
-            ++at;
-            continue;
-        }
+    std::string json = "\"";
+    for (size_t at = 0; at < valid.size();) {
+        const Utf8Character c = DecodeUtf8(valid, at);
         if (c.codePoint == '"' || c.codePoint == '\\') {
             json += '\\';
             json += static_cast<char>(c.codePoint);
         } else if (c.codePoint < 0x20 || (script && (c.codePoint == '<' || c.codePoint == 0x2028 ||
-                                                      c.codePoint == 0x2029))) {
+                                                     c.codePoint == 0x2029))) {
             AppendEscape(json, c.codePoint);
         } else {
-            json.append(text.substr(at, c.length));
+            json.append(valid, at, c.length);
         }
         at += c.length;
     }
