@@ -477,7 +477,8 @@ class FunctionCheck {
     // Each failure is made again alone, in a fresh process: one that does not show there
     // shows only after the calls made before it, and says so.
     void ConfirmAlone() {
-        for (const auto& [property, seen] : seen_) {
+        for (const auto& [failed, seen] : seen_) {
+            const Property property = failed;
             if (property == Property::Time) {
                 continue;
             }

@@ -143,31 +143,42 @@ class Loaded {
         ReadInfo();
         Init();
         Site(services);
-        first_ = GetTable(Property::Load);
-        snapshot_.assign(reinterpret_cast<const char*>(first_.entries),
-                         static_cast<size_t>(first_.count) * sizeof(FunctionEntry));
+        Remember(GetTable(Property::Load));
         SetCrashProperty(Property::Returns);
         return first_.entries[function];
     }
 
-    // After a routine call: a table that is no longer the one SetUp saw breaks table-address,
+    // Keeps a readable table as GetFunctionTable first gave it, its entries included.
+    void Remember(const Table& table) {
+        first_ = table;
+        snapshot_.assign(reinterpret_cast<const char*>(table.entries),
+                         static_cast<size_t>(table.count) * sizeof(FunctionEntry));
+    }
+
+    // How a later call's table differs from the first one; empty when it does not.
+    std::string Change(const Table& now) const {
+        const bool same = now.entries == first_.entries && now.count == first_.count;
+        if (same && std::memcmp(now.entries, snapshot_.data(), snapshot_.size()) == 0) {
+            return "";
+        }
+        return "GetFunctionTable gave " + Hex(now.entries) + " with " + std::to_string(now.count) +
+               " entries" +
+               (same ? ", and other entries than on its first call"
+                     : ", not " + Hex(first_.entries) + " with " + std::to_string(first_.count) +
+                           " as on its first call");
+    }
+
+    // After a routine call: a table that is no longer the first one breaks table-address,
     // reported once.
     void CompareTable(const std::string& where, Placement placement) {
         if (tableChanged_) {
             return;
         }
-        const Table now = GetTable(Property::TableAddress);
+        const std::string change = Change(GetTable(Property::TableAddress));
         SetCrashProperty(Property::Returns);
-        if (now.entries != first_.entries || now.count != first_.count ||
-            std::memcmp(now.entries, snapshot_.data(), snapshot_.size()) != 0) {
+        if (!change.empty()) {
             tableChanged_ = true;
-            Fail(Property::TableAddress, where, placement,
-                 "after this call GetFunctionTable gave " + Hex(now.entries) + " with " +
-                     std::to_string(now.count) + " entries" +
-                     (now.entries == first_.entries && now.count == first_.count
-                          ? ", its entries changed"
-                          : ", not " + Hex(first_.entries) + " with " +
-                                std::to_string(first_.count)));
+            Fail(Property::TableAddress, where, placement, "after this call " + change);
         }
     }
 
@@ -200,20 +211,14 @@ void LoadProbe(Loaded& plugin) {
               entry.name, Flag(entry.routineNull), Flag(entry.reservedZero),
               std::to_string(entry.arrays), std::to_string(entry.numbers)});
     }
-    const std::string snapshot(reinterpret_cast<const char*>(table.entries),
-                               static_cast<size_t>(table.count) * sizeof(FunctionEntry));
+    plugin.Remember(table);
     for (int call = 2; call <= kTableCalls; ++call) {
         const Table again = plugin.GetTable(Property::TableAddress);
         SetCrashProperty(Property::TableAddress, "comparing the table");
-        if (again.entries != table.entries || again.count != table.count ||
-            std::memcmp(again.entries, snapshot.data(), snapshot.size()) != 0) {
+        const std::string change = plugin.Change(again);
+        if (!change.empty()) {
             Fail(Property::TableAddress, "-", Placement::EndAtGuard,
-                 "call " + std::to_string(call) + " of GetFunctionTable gave " +
-                     Hex(again.entries) + " with " + std::to_string(again.count) + " entries" +
-                     (again.entries == table.entries && again.count == table.count
-                          ? ", and other entries than the first call"
-                          : ", the first " + Hex(table.entries) + " with " +
-                                std::to_string(table.count)));
+                 "on call " + std::to_string(call) + " " + change);
             return;
         }
     }
