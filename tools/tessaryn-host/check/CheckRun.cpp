@@ -187,7 +187,7 @@ class Prober {
         leftProcesses_ = left;
         output_ = process.Output();
         if (!output_.empty() && notes_ != nullptr) {
-            Note(doing);
+            Note(doing, process.OutputBytes());
         }
         return end;
     }
@@ -225,7 +225,7 @@ class Prober {
         return false;
     }
 
-    void Note(const std::string& doing) {
+    void Note(const std::string& doing, size_t bytes) {
         if (notes_->size() == kMostNotes) {
             notes_->push_back("(other probes wrote to standard output or error too)");
         }
@@ -234,7 +234,7 @@ class Prober {
         }
         std::string shown = output_.substr(0, kNoteLength);
         std::replace(shown.begin(), shown.end(), '\n', ' ');
-        notes_->push_back(doing + ": the plug-in wrote " + Counted(output_.size(), "byte") +
+        notes_->push_back(doing + ": the plug-in wrote " + Counted(bytes, "byte") +
                           " to standard output or error: " + shown +
                           (output_.size() > kNoteLength ? "..." : ""));
     }

@@ -182,6 +182,7 @@ bool ProbeProcess::Drain() {
     bytes.clear();
     ReadAvailable(AsHandle(outputPipe_), bytes, any);
     Keep(output_, bytes.data(), bytes.size());
+    outputBytes_ += bytes.size();
     return any;
 }
 
@@ -416,6 +417,7 @@ bool ProbeProcess::Drain() {
     bytes.clear();
     const bool outputAny = ReadAvailable(outputPipe_, bytes);
     Keep(output_, bytes.data(), bytes.size());
+    outputBytes_ += bytes.size();
     return channelAny || outputAny;
 }
 

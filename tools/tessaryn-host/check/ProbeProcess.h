@@ -39,8 +39,10 @@ class ProbeProcess {
     std::vector<std::string> Finish();
     // How the probe ended: "exit status 3", "signal 11 (Segmentation fault)"; after Finish.
     const std::string& EndDescription() const { return end_; }
-    // What the probe wrote to standard output and error, its first 64 KiB.
+    // What the probe wrote to standard output and error: its first 64 KiB, and how many bytes
+    // in all.
     const std::string& Output() const { return output_; }
+    size_t OutputBytes() const { return outputBytes_; }
 
   private:
     // Reads what the pipes hold without waiting; true when anything arrived.
@@ -59,6 +61,7 @@ class ProbeProcess {
     bool drainedAfterExit_ = false;
     bool finished_ = false;
     std::string output_;
+    size_t outputBytes_ = 0;
     std::string end_;
 };
 
