@@ -249,17 +249,26 @@ ProbeProcess::~ProbeProcess() {
 
 namespace {
 
-// The probe running now, for the handler of an interrupt.
+// The probe running now, and an interrupt or termination of this process that came while it
+// ran: the probe's group is ended at once, the processes that left it once the read loop sees
+// the signal (Finish), and then the signal takes its course.
 std::atomic<pid_t> g_running{0};
+std::atomic<int> g_interrupt{0};
+
+void EndBySignal(int which) {
+    std::signal(which, SIG_DFL);
+    raise(which);
+}
 
 void OnInterrupt(int which) {
     const pid_t running = g_running.load();
-    if (running > 0) {
-        kill(-running, SIGKILL);
-        kill(running, SIGKILL);
+    if (running <= 0) {
+        EndBySignal(which);
+        return;
     }
-    std::signal(which, SIG_DFL);
-    raise(which);
+    kill(-running, SIGKILL);
+    kill(running, SIGKILL);
+    g_interrupt.store(which);
 }
 
 struct ProcessEntry {
@@ -432,6 +441,9 @@ bool ProbeProcess::Wait(std::chrono::milliseconds limit) {
     // Without a pidfd the probe's end is looked for every few milliseconds.
     const auto wait = exitWatch_ >= 0 ? limit : std::min<std::chrono::milliseconds>(limit, 5ms);
     poll(watched, count, static_cast<int>(wait.count()));
+    if (g_interrupt.load() != 0) {
+        Finish();
+    }
     int status = 0;
     const pid_t ended = waitpid(static_cast<pid_t>(process_), &status, WNOHANG);
     if (ended != static_cast<pid_t>(process_)) {
@@ -481,6 +493,9 @@ std::vector<std::string> ProbeProcess::Finish() {
         ReapChildren();
     }
     ReapChildren();
+    if (g_interrupt.load() != 0) {
+        EndBySignal(g_interrupt.load());
+    }
     return left;
 }
 
