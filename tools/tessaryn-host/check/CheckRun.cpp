@@ -32,8 +32,13 @@ constexpr size_t kThreadCalls = 48;
 constexpr size_t kDistinctPairs = 32;
 constexpr size_t kCopyCalls = 16;
 // A function whose calls end this many probe processes is probed no further: a new process per
-// call would take hours where a process starts slowly, and the first failures are reported.
+// call would take hours where a process starts slowly, and the first failures are reported. A
+// fork costs little; a new process on Windows (under an emulator above all) a lot.
+#if defined(_WIN32)
 constexpr int kMostProcessEnds = 200;
+#else
+constexpr int kMostProcessEnds = 1000;
+#endif
 // Notes kept of what the plug-in wrote, and how much of each.
 constexpr size_t kMostNotes = 10;
 constexpr size_t kNoteLength = 160;
