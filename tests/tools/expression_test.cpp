@@ -27,6 +27,7 @@ BarData SmallBars() {
     bars.barCount = 5;
     bars.columns.push_back({"Open", {1, 2, 3, 4, 5}});
     bars.columns.push_back({"Close", {1, 2, E, 4, 5.5f}});
+    bars.closeColumn = 1;
     return bars;
 }
 

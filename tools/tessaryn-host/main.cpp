@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "crash/CrashReport.h"
 #include "host/PluginRecords.h"
@@ -58,15 +59,12 @@ int main(int argc, char** argv) {
         tessaryn::tool::AddRunCommand(app),
         tessaryn::tool::AddCheckCommand(app),
     };
+    tessaryn::tool::SetRefusalMessages(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            return app.exit(error);
-        }
-        std::cerr << "tessaryn-host: " << error.what()
-                  << "\nRun with --help for more information.\n";
-        return 2;
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
     }
     try {
         for (const tessaryn::tool::Command& command : commands) {

@@ -18,7 +18,7 @@ const NumericColumn* BarData::Find(std::string_view name) const {
 }
 
 const NumericColumn* BarData::Close() const {
-    return Find(closeName);
+    return closeColumn ? &columns[*closeColumn] : nullptr;
 }
 
 namespace {
@@ -40,19 +40,30 @@ void BarData::AppendLabel(std::string& text, int32_t bar) const {
         text += std::to_string(bar);
         return;
     }
+    // The readers keep times within the years 1000 to 9999, four digits of year.
     const date::sys_seconds time{std::chrono::seconds(times[static_cast<size_t>(bar)])};
     const date::sys_days day = date::floor<date::days>(time);
     const date::year_month_day ymd(day);
-    const int year = static_cast<int>(ymd.year());
-    if (year < 0) {
-        text += '-';
+    AppendDigits(text, static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
+    const unsigned month = static_cast<unsigned>(ymd.month());
+    switch (labelKind) {
+        case LabelKind::Year:
+            return;
+        case LabelKind::Quarter:
+            text += 'Q';
+            AppendDigits(text, (month + 2) / 3, 1);
+            return;
+        default:
+            break;
     }
-    AppendDigits(text, static_cast<unsigned>(year < 0 ? -year : year), 4);
     text += '-';
-    AppendDigits(text, static_cast<unsigned>(ymd.month()), 2);
+    AppendDigits(text, month, 2);
+    if (labelKind == LabelKind::Month) {
+        return;
+    }
     text += '-';
     AppendDigits(text, static_cast<unsigned>(ymd.day()), 2);
-    if (labelKind == LabelKind::DateTime) {
+    if (labelKind == LabelKind::DateTime || labelKind == LabelKind::DateTimeUtc) {
         const date::hh_mm_ss<std::chrono::seconds> clock(time - day);
         text += ' ';
         AppendDigits(text, static_cast<unsigned>(clock.hours().count()), 2);
@@ -60,6 +71,9 @@ void BarData::AppendLabel(std::string& text, int32_t bar) const {
         AppendDigits(text, static_cast<unsigned>(clock.minutes().count()), 2);
         text += ':';
         AppendDigits(text, static_cast<unsigned>(clock.seconds().count()), 2);
+        if (labelKind == LabelKind::DateTimeUtc) {
+            text += 'Z';
+        }
     }
 }
 

@@ -42,6 +42,7 @@ BarData DemoBars(int count) {
     for (const char* name : {"Open", "High", "Low", "Close", "Volume"}) {
         bars.columns.push_back({name, {}});
     }
+    bars.closeColumn = 3;
     std::vector<float>& open = bars.columns[0].values;
     std::vector<float>& high = bars.columns[1].values;
     std::vector<float>& low = bars.columns[2].values;

@@ -29,7 +29,8 @@ struct CheckOptions {
 
 int RunCheckCommand(CheckOptions& options) {
     check::CheckSettings& settings = options.settings;
-    settings.pluginPath = options.pluginWord.empty() ? options.pluginOption : options.pluginWord;
+    settings.pluginPath =
+        options.pluginWord.empty() ? options.pluginOption : PluginFile(options.pluginWord);
     if (!options.probe.empty()) {
         // A probe process that the check started on a platform without fork, with the handle
         // of its channel and the run's token.
@@ -71,7 +72,8 @@ Command AddCheckCommand(CLI::App& tool) {
     command->add_option("--threads", options->settings.threads, "threads of the threads probe")
         ->check(CLI::Range(1, kMostThreads))
         ->capture_default_str();
-    command->add_flag("--json", options->json, "the report as one JSON document");
+    command->add_flag("--json", options->json, "the report as one JSON document")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     // How the check starts a probe process where it cannot fork; not for users.
     command->add_option("--probe", options->probe)->group("");
     command->add_option("--probe-channel", options->probeChannel)->group("");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -18,5 +19,17 @@ void AddPluginOption(CLI::App& command, std::string& path);
 
 // Throws HostError listing what is malformed, before a formula function is called.
 void RequireWellFormed(const standin::Plugin& plugin);
+
+// A plug-in path as a command-line tool reads a file argument: a name without a folder names a
+// file in the current folder, not one the system's library search finds.
+std::string PluginFile(const std::string& path);
+
+// A check that a value is one of `words`, refusing others as "'x' is not one of a, b, c".
+CLI::Validator OneOf(const std::vector<std::string>& words);
+
+// Makes the tool's parser refuse a command line in words a person can act on: a command that
+// does not exist, an option or flag given twice, an expression that starts with '-' and so is
+// taken for an option. The other refusals come from the options' own checks (OneOf).
+void SetRefusalMessages(CLI::App& tool);
 
 }  // namespace tessaryn::tool

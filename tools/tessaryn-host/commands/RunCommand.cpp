@@ -11,6 +11,7 @@
 #include "csv/MissingValues.h"
 #include "formula/Evaluator.h"
 #include "formula/Expression.h"
+#include "formula/FormulaColumns.h"
 #include "output/BarTable.h"
 #include "output/OutputFile.h"
 #include "text/InputError.h"
@@ -20,64 +21,53 @@ namespace tessaryn::tool {
 
 namespace {
 
+// More expressions than a command line can hold.
+constexpr int kMostExpressions = 1 << 20;
+
 // What the command line asks of run.
 struct RunOptions {
     CsvSource data;
     // As written: one of , ; tab |, or empty.
     std::string delimiter;
+    // As written: , or ., or empty.
+    std::string decimal;
+    // As written: COLUMN=VALUE.
+    std::vector<std::string> where;
     std::string pluginPath;
     std::string svgPath;
     std::string htmlPath;
     std::string numbersPath;
-    std::string closeName;
-    MissingPolicy missing = MissingPolicy::Error;
+    std::string missing = "error";
     std::vector<std::string> expressions;
     // --panel RESULT=WHERE, as written.
     std::vector<std::string> panels;
 };
 
-// The names that the expressions read as columns (an earlier result's name among them).
-std::vector<std::string> NamedColumns(const std::vector<Expression>& expressions) {
-    std::vector<std::string> names;
-    for (const Expression& expression : expressions) {
-        ForEachNode(expression.root, [&](const ExpressionNode& node) {
-            if (node.kind == ExpressionNode::Kind::Name) {
-                names.push_back(node.name);
-            }
-        });
+const std::map<std::string, MissingPolicy> kPolicies = {{"error", MissingPolicy::Error},
+                                                        {"drop", MissingPolicy::Drop},
+                                                        {"fill", MissingPolicy::Fill},
+                                                        {"empty", MissingPolicy::Empty}};
+
+// The file to read as the options describe it.
+CsvSource Source(const RunOptions& options) {
+    CsvSource source = options.data;
+    if (!options.delimiter.empty()) {
+        source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
     }
-    return names;
+    if (!options.decimal.empty()) {
+        source.decimal = options.decimal == "," ? DecimalMark::Comma : DecimalMark::Point;
+    }
+    for (const std::string& filter : options.where) {
+        const size_t equals = filter.find('=');
+        source.where.push_back({filter.substr(0, equals), filter.substr(equals + 1)});
+    }
+    return source;
 }
 
-// The columns that the expressions read: their column names, and the close column for a
-// function that takes no array, which can reach the prices only through the host's built-in
-// functions. Throws InputError when such a function has no close column to read.
-std::vector<const NumericColumn*> UsedColumns(const std::vector<Expression>& expressions,
-                                              const BarData& bars, const standin::Plugin& plugin) {
-    std::vector<const NumericColumn*> used;
-    for (const std::string& name : NamedColumns(expressions)) {
-        if (const NumericColumn* column = bars.Find(name)) {
-            used.push_back(column);
-        }
+void WriteNotes(const std::vector<std::string>& notes, size_t from) {
+    for (size_t k = from; k < notes.size(); ++k) {
+        std::cerr << "tessaryn-host: note: " << notes[k] << "\n";
     }
-    for (const Expression& expression : expressions) {
-        ForEachNode(expression.root, [&](const ExpressionNode& node) {
-            const FunctionEntry* entry =
-                node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
-            if (entry == nullptr || entry->arrayArgCount != 0) {
-                return;
-            }
-            const NumericColumn* close = bars.Close();
-            if (close == nullptr) {
-                throw InputError("expression \"" + expression.text +
-                                 "\" reads the host's close prices, but " + bars.source +
-                                 " has no column named " + bars.closeName +
-                                 "; name the close column with --close NAME");
-            }
-            used.push_back(close);
-        });
-    }
-    return used;
 }
 
 // An output file the options ask for, made (and so checked) at once; null when not asked for.
@@ -102,31 +92,25 @@ int Run(const RunOptions& options) {
     const std::vector<PanelPlace> places = PanelPlaces(options.panels, resultNames);
     const standin::Plugin plugin(options.pluginPath);
     RequireWellFormed(plugin);
-    CsvSource source = options.data;
-    if (!options.delimiter.empty()) {
-        source.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter[0];
-    }
-    const std::string closeName = options.closeName.empty() ? "Close" : options.closeName;
+    const ColumnsRead columnsRead = FormulaColumns(expressions, plugin);
+    CsvSource source = Source(options);
     if (svg == nullptr && html == nullptr) {
         // Only what the formulas read need be read; a chart may draw the first column.
-        source.onlyColumns = NamedColumns(expressions);
-        source.onlyColumns.push_back(closeName);
+        source.onlyColumns = columnsRead.names;
+        source.onlyColumns.push_back(source.closeName.empty() ? "Close" : source.closeName);
     }
-    BarData bars = ReadCsv(source);
-    bars.closeName = closeName;
-    if (!options.closeName.empty() && bars.Close() == nullptr) {
-        throw InputError("--close " + options.closeName + ": " + bars.source +
-                         " has no such column");
+    FileBars read = ReadCsv(source);
+    const size_t notesBefore = read.report.notes.size();
+    WriteNotes(read.report.notes, 0);
+    if (!columnsRead.closeReader.empty() && read.bars.Close() == nullptr) {
+        throw InputError("expression \"" + columnsRead.closeReader +
+                         "\" reads the host's close prices, but " + read.bars.source +
+                         " has no column named " +
+                         (source.closeName.empty() ? "Close" : source.closeName) +
+                         "; name the close column with --close NAME");
     }
-    if (bars.reversed) {
-        std::cerr << "tessaryn-host: note: " << bars.source
-                  << " runs newest first; its rows are turned round, oldest first\n";
-    }
-    const std::string note =
-        ResolveMissing(bars, options.missing, UsedColumns(expressions, bars, plugin));
-    if (!note.empty()) {
-        std::cerr << "tessaryn-host: note: " << note << "\n";
-    }
+    const BarData bars = ResolveMissing(read, kPolicies.at(options.missing), columnsRead);
+    WriteNotes(read.report.notes, notesBefore);
     Evaluator evaluator(plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.
@@ -218,28 +202,46 @@ Command AddRunCommand(CLI::App& tool) {
         ->allow_extra_args(false);
     command->add_option("--numbers", options->numbersPath,
                         "write the number results to this file, not standard error");
-    command->add_option("--close", options->closeName,
+    command->add_option("--close", options->data.closeName,
                         "the column of close prices that the host's functions read (Close)");
-    const std::map<std::string, MissingPolicy> policies = {{"error", MissingPolicy::Error},
-                                                           {"drop", MissingPolicy::Drop},
-                                                           {"fill", MissingPolicy::Fill},
-                                                           {"empty", MissingPolicy::Empty}};
     command
         ->add_option("--missing", options->missing,
                      "what becomes of missing values in the columns the expressions read")
-        ->transform(CLI::CheckedTransformer(policies))
+        ->check(OneOf({"error", "drop", "fill", "empty"}))
         ->default_str("error");
     command
         ->add_option("--delimiter", options->delimiter,
                      "the field separator, when not the one the header uses most: , ; tab or |")
-        ->check(CLI::IsMember({",", ";", "tab", "|"}));
+        ->check(OneOf({",", ";", "tab", "|"}));
+    command
+        ->add_option("--decimal", options->decimal,
+                     "the numbers' decimal mark, when not the one the file shows: , or .")
+        ->check(OneOf({",", "."}));
+    command->add_option("--date-column", options->data.dateColumn,
+                        "the column that dates the bars, when its name does not say so");
     command->add_option("--date-format", options->data.dateFormat,
                         "the dates' form, strftime-style, such as %d/%m/%Y");
+    command
+        ->add_option("--where", options->where,
+                     "keep only the rows whose COLUMN holds VALUE; may be repeated")
+        ->type_name("COLUMN=VALUE")
+        ->check(CLI::Validator(
+            [](const std::string& filter) {
+                return filter.find('=') == std::string::npos || filter.front() == '='
+                           ? "'" + filter + "' is not COLUMN=VALUE, such as symbol=MSFT"
+                           : std::string();
+            },
+            "COLUMN=VALUE"));
     command
         ->add_option("EXPR", options->expressions,
                      "an expression of calls, columns (or BarIndex), numbers, + - * / and "
                      "parentheses, optionally named: \"m = ExampleMA(Close, 20)\", \"Close - m\"")
-        ->required();
+        ->required()
+        // A list option would take "[Adj Close]" for a list and drop its brackets. This one is
+        // not a list: it keeps taking words while it has fewer than its least count.
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(kMostExpressions, -1)
+        ->allow_extra_args(false);
     command->footer([options] { return RunFooter(*options); });
     return {command, [options] { return Run(*options); }};
 }

@@ -1,6 +1,5 @@
 #include "csv/BarTimes.h"
 
-#include <charconv>
 #include <chrono>
 
 #include <date/date.h>
@@ -12,102 +11,188 @@ namespace tessaryn::tool {
 
 namespace {
 
-// The date forms tried, in order of preference: where two read every date of a file, the
-// first wins, but for the day-first and month-first slash forms, which must agree.
-constexpr const char* kDateForms[] = {"%Y-%m-%d",  "%Y%m%d",   "%d-%b-%y", "%d-%b-%Y",
-                                      "%b %d, %Y", "%m/%d/%Y", "%d/%m/%Y", "%d.%m.%Y"};
-constexpr std::string_view kMonthFirst = "%m/%d/%Y";
-constexpr std::string_view kDayFirst = "%d/%m/%Y";
-// What may follow a date: nothing, or a time of day (the Time column of a file with separate
-// Date and Time columns is appended after a space).
-constexpr const char* kTimeForms[] = {"",       " %H:%M:%S",  " %H:%M",      "T%H:%M:%S",
-                                      "T%H:%M", "T%H:%M:%SZ", "T%H:%M:%S%z", "T%H:%M:%S%Ez"};
-// Whole seconds since 1970, as a form of its own.
-constexpr const char* kUnixSeconds = "unix seconds";
+bool IsTwoDigitYear(DayForm form) {
+    return form == DayForm::DayMonthTwoDigitYear;
+}
 
-// The digits of text[at, at + count) as a number; false unless all are digits.
-bool Digits(std::string_view text, size_t at, size_t count, unsigned& value) {
-    value = 0;
-    for (size_t k = at; k < at + count; ++k) {
-        if (text[k] < '0' || text[k] > '9') {
+// `times`, read as 20yy, with each year moved into the hundred years from `first`; false when
+// a day does not exist in its new year (29 February 2000 in 1900).
+bool InCentury(const std::vector<int64_t>& times, int first, std::vector<int64_t>& moved) {
+    moved.clear();
+    for (int64_t time : times) {
+        const date::sys_seconds instant{std::chrono::seconds(time)};
+        const date::sys_days day = date::floor<date::days>(instant);
+        const date::year_month_day ymd(day);
+        const int twoDigits = static_cast<int>(ymd.year()) - 2000;
+        const int year = first + ((twoDigits - first) % 100 + 100) % 100;
+        const date::year_month_day placed{date::year(year), ymd.month(), ymd.day()};
+        if (!placed.ok()) {
             return false;
         }
-        value = value * 10 + static_cast<unsigned>(text[k] - '0');
+        moved.push_back(
+            date::sys_seconds(date::sys_days(placed) + (instant - day)).time_since_epoch().count());
     }
     return true;
 }
 
-// The common yyyy-mm-dd read without a stream: the date library's calendar says whether the day
-// exists, as its parse would. False for text of any other shape, which goes to the parse.
-bool ReadIsoDate(std::string_view text, int64_t& time) {
-    unsigned y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, y) ||
-        !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d) || y < 1000) {
-        return false;
+// Whether the times run one way without a repeat.
+bool InOrder(const std::vector<int64_t>& times) {
+    int direction = 0;
+    for (size_t k = 1; k < times.size(); ++k) {
+        const int step = times[k] > times[k - 1] ? 1 : times[k] < times[k - 1] ? -1 : 0;
+        if (step == 0 || (direction != 0 && step != direction)) {
+            return false;
+        }
+        direction = step;
     }
-    const date::year_month_day day{date::year(static_cast<int>(y)), date::month(m), date::day(d)};
-    if (!day.ok()) {
-        return false;
-    }
-    time = date::sys_seconds(date::sys_days(day)).time_since_epoch().count();
     return true;
 }
 
-bool HasTime(const std::string& format) {
-    return format == kUnixSeconds || format.find("%H") != std::string::npos;
+// The two-digit years' century that keeps the file in order: the hundred years from 1969 as
+// strftime's %y reads them, else the nearest earlier start (price files look back), else a
+// later one. False when none does.
+bool PlaceTwoDigitYears(std::vector<int64_t>& times) {
+    std::vector<int64_t> moved;
+    std::vector<int> starts{1969};
+    for (int first = 1968; first >= 1900; --first) {
+        starts.push_back(first);
+    }
+    for (int first = 1970; first <= 2000; ++first) {
+        starts.push_back(first);
+    }
+    for (int first : starts) {
+        if (InCentury(times, first, moved) && InOrder(moved)) {
+            times = std::move(moved);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits a trailing offset (Z, +01:00, +0100 or +01) off `text`; false when there is none.
+bool SplitOffset(std::string_view& text, int64_t& seconds) {
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        text.remove_suffix(1);
+        seconds = 0;
+        return true;
+    }
+    const size_t sign = text.find_last_of("+-");
+    if (sign == std::string_view::npos) {
+        return false;
+    }
+    std::string_view digits = text.substr(sign + 1);
+    unsigned hours = 0;
+    unsigned minutes = 0;
+    const auto two = [](std::string_view field, unsigned& value) {
+        if (field.size() != 2 || field[0] < '0' || field[0] > '9' || field[1] < '0' ||
+            field[1] > '9') {
+            return false;
+        }
+        value = static_cast<unsigned>((field[0] - '0') * 10 + (field[1] - '0'));
+        return true;
+    };
+    const bool read = digits.size() == 2   ? two(digits, hours)
+                      : digits.size() == 4 ? two(digits.substr(0, 2), hours) &&
+                                                 two(digits.substr(2), minutes)
+                      : digits.size() == 5 && digits[2] == ':'
+                          ? two(digits.substr(0, 2), hours) && two(digits.substr(3), minutes)
+                          : false;
+    if (!read || minutes > 59 || hours * 60 + minutes > 18 * 60) {
+        return false;
+    }
+    seconds = (text[sign] == '-' ? -1 : 1) * (static_cast<int64_t>(hours) * 3600 + minutes * 60);
+    text = text.substr(0, sign);
+    return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 }  // namespace
 
-BarTimes::BarTimes(const std::string& format) : given_(!format.empty()) {
-    if (given_) {
-        candidates_.push_back({format, HasTime(format), {}, {}, 0, 0, {}});
+BarTimes::BarTimes(const std::string& format, bool yearColumn) : format_(format) {
+    if (format.empty()) {
+        for (int k = 0; k < kDayFormCount; ++k) {
+            const DayForm form = static_cast<DayForm>(k);
+            if (form != DayForm::Year || yearColumn) {
+                candidates_.emplace_back(form);
+            }
+        }
         return;
     }
-    for (const char* date : kDateForms) {
-        for (const char* time : kTimeForms) {
-            const std::string form = std::string(date) + time;
-            candidates_.push_back({form, HasTime(form), {}, {}, 0, 0, {}});
+    if (const std::optional<GivenForm> given = DirectForm(format)) {
+        candidates_.emplace_back(given->day);
+        candidates_.back().clock = given->clock;
+        return;
+    }
+    // The date library never reads an offset: the offset is split off the text and checked
+    // here, and the rest of the format goes to the library's parse.
+    parsedFormat_ = format;
+    for (std::string_view offset : {"%Ez", "%z"}) {
+        if (EndsWith(parsedFormat_, offset)) {
+            parsedFormat_.resize(parsedFormat_.size() - offset.size());
+            parsedOffset_ = true;
+            break;
         }
     }
-    candidates_.push_back({kUnixSeconds, true, {}, {}, 0, 0, {}});
+    if (parsedFormat_.find("%z") != std::string::npos ||
+        parsedFormat_.find("%Ez") != std::string::npos) {
+        throw InputError("--date-format " + format +
+                         ": an offset (%z) may stand only at the end of the format");
+    }
+    candidates_.emplace_back(DayForm::Iso);
+    candidates_.back().parsed = true;
 }
 
-bool BarTimes::Read(const Candidate& candidate, std::string_view text, int64_t& time) {
-    if (candidate.format == kUnixSeconds) {
-        const std::from_chars_result result =
-            std::from_chars(text.data(), text.data() + text.size(), time);
-        // Only the years 1000 to 9999, as for the other forms: a label has four digits of year.
-        constexpr int64_t kFirst =
-            date::sys_seconds(date::sys_days(date::year(1000) / 1 / 1)).time_since_epoch().count();
-        constexpr int64_t kEnd =
-            date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count();
-        return !text.empty() && result.ec == std::errc() &&
-               result.ptr == text.data() + text.size() && time >= kFirst && time < kEnd;
-    }
-    if (candidate.format == kDateForms[0] && ReadIsoDate(text, time)) {
-        return true;
+bool BarTimes::ReadParsed(std::string_view text, DateValue& value) {
+    int64_t offset = 0;
+    if (parsedOffset_ && !SplitOffset(text, offset)) {
+        return false;
     }
     text_.assign(text);
     stream_.clear();
     stream_.str(text_);
     date::sys_seconds read;
-    stream_ >> date::parse(candidate.format, read);
+    stream_ >> date::parse(parsedFormat_, read);
     if (stream_.fail() || stream_.peek() != std::istringstream::traits_type::eof()) {
         return false;
     }
-    // %Y reads a two-digit year as the year 25; a found form must not take 01/02/25 for a date
-    // two thousand years ago, so such dates need --date-format (with %y).
-    if (!given_ && date::year_month_day(date::floor<date::days>(read)).year() < date::year(1000)) {
-        return false;
+    const int64_t clock = read.time_since_epoch().count();
+    value.seconds = clock - offset;
+    value.clock = {static_cast<uint8_t>(format_.find("%H") != std::string::npos ? 3 : 0), ' ',
+                   parsedOffset_ ? ':' : '\0'};
+    if (clock < kFirstInstant || clock >= kEndInstant || value.seconds < kFirstInstant ||
+        value.seconds >= kEndInstant) {
+        throw InputError(QuotedField(text) + " reads with --date-format " + format_ +
+                         " as a time outside the years 1000 to 9999" +
+                         (format_.find("%Y") != std::string::npos
+                              ? "; %y reads a two-digit year"
+                              : ""));
     }
-    time = read.time_since_epoch().count();
     return true;
 }
 
-void BarTimes::CheckOrder(Candidate& candidate, std::string_view text, size_t line) {
+bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue& value) {
+    if (candidate.parsed) {
+        return ReadParsed(text, value);
+    }
+    const DateRead read = ReadDate(text, candidate.form, value);
+    outOfRange_ = outOfRange_ || read == DateRead::OutOfRange;
+    return read == DateRead::Read && (!candidate.clock || *candidate.clock == value.clock);
+}
+
+void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_view text,
+                    size_t line) {
+    candidate.times.push_back(value.seconds);
+    candidate.anyTime = candidate.anyTime || value.clock.fields != 0;
+    if (value.clock.offset != 0 && candidate.offsetText.empty()) {
+        candidate.offsetText.assign(text);
+        candidate.offsetLine = line;
+    } else if (value.clock.offset == 0 && candidate.localText.empty()) {
+        candidate.localText.assign(text);
+        candidate.localLine = line;
+    }
     const size_t count = candidate.times.size();
     if (count >= 2 && candidate.fault.empty()) {
         const int64_t before = candidate.times[count - 2];
@@ -119,7 +204,9 @@ void BarTimes::CheckOrder(Candidate& candidate, std::string_view text, size_t li
             const std::string there = "line " + std::to_string(candidate.previousLine) + " (" +
                                       candidate.previousText + ")";
             candidate.fault = now == before
-                                  ? here + " repeats the date of " + there
+                                  ? here + " repeats the date of " + there +
+                                        "; a file of several series keeps one with --where "
+                                        "COLUMN=VALUE"
                                   : here + " is out of order after " + there + ": the rows run " +
                                         (candidate.direction > 0 ? "oldest" : "newest") +
                                         " first until then";
@@ -130,32 +217,40 @@ void BarTimes::CheckOrder(Candidate& candidate, std::string_view text, size_t li
     candidate.previousLine = line;
 }
 
+void BarTimes::Refuse(std::string_view text) {
+    if (outOfRange_) {
+        throw InputError(QuotedField(text) +
+                         " lies outside the years 1000 to 9999 (in UTC, after its offset, or as "
+                         "written), where the bars' times must lie");
+    }
+    if (!format_.empty()) {
+        throw InputError(QuotedField(text) + " does not match --date-format " + format_);
+    }
+    const std::string form(DayFormName(candidates_[0].form));
+    throw InputError(QuotedField(text) +
+                     (firstText_.empty() ? " is not a date in a known form"
+                                         : " does not read in the form of the earlier dates, " +
+                                               form) +
+                     "; give its form with --date-format, such as " + GuessFormat(text));
+}
+
 void BarTimes::Add(std::string_view text, size_t line) {
     size_t alive = 0;
+    outOfRange_ = false;
     for (size_t k = 0; k < candidates_.size(); ++k) {
-        int64_t time = 0;
-        if (Read(candidates_[k], text, time)) {
+        DateValue value;
+        if (Read(candidates_[k], text, value)) {
             if (alive != k) {
                 candidates_[alive] = std::move(candidates_[k]);
             }
-            candidates_[alive].times.push_back(time);
-            CheckOrder(candidates_[alive], text, line);
+            Note(candidates_[alive], value, text, line);
             ++alive;
         } else if (alive == 0 && k + 1 == candidates_.size()) {
             // No form reads this date: keep the candidates as they were and refuse it.
-            if (given_) {
-                throw InputError(QuotedField(text) + " does not match --date-format " +
-                                 candidates_[0].format);
-            }
-            throw InputError(QuotedField(text) +
-                             (firstText_.empty() ? " is not a date in a known form"
-                                                 : " does not read in the form of the earlier "
-                                                   "dates, " +
-                                                       candidates_[0].format) +
-                             "; give its form with --date-format, such as %d/%m/%Y");
+            Refuse(text);
         }
     }
-    candidates_.resize(alive);
+    candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(alive), candidates_.end());
     if (firstText_.empty()) {
         firstText_.assign(text);
     }
@@ -163,14 +258,17 @@ void BarTimes::Add(std::string_view text, size_t line) {
 
 BarTimes::Result BarTimes::Finish() {
     if (candidates_.empty() || candidates_[0].times.empty()) {
-        return {{}, false, false};
+        return {{}, LabelKind::Date, false};
     }
     const Candidate* monthFirst = nullptr;
     const Candidate* dayFirst = nullptr;
     for (const Candidate& candidate : candidates_) {
-        if (candidate.format.compare(0, kMonthFirst.size(), kMonthFirst) == 0) {
+        if (candidate.parsed) {
+            continue;
+        }
+        if (candidate.form == DayForm::MonthFirst) {
             monthFirst = &candidate;
-        } else if (candidate.format.compare(0, kDayFirst.size(), kDayFirst) == 0) {
+        } else if (candidate.form == DayForm::DayFirst) {
             dayFirst = &candidate;
         }
     }
@@ -180,10 +278,39 @@ BarTimes::Result BarTimes::Finish() {
                          "which; give --date-format %d/%m/%Y or --date-format %m/%d/%Y");
     }
     Candidate& chosen = candidates_[0];
+    if (!chosen.offsetText.empty() && !chosen.localText.empty()) {
+        throw InputError("line " + std::to_string(chosen.offsetLine) + " (" + chosen.offsetText +
+                         ") gives its offset from UTC, but line " +
+                         std::to_string(chosen.localLine) + " (" + chosen.localText +
+                         ") gives none, so their order is unknown; write every time with its "
+                         "offset, or none");
+    }
+    if (!chosen.parsed && IsTwoDigitYear(chosen.form)) {
+        if (!PlaceTwoDigitYears(chosen.times)) {
+            throw InputError(chosen.fault +
+                             "; the two-digit years run in order in no century either: write "
+                             "the years with four digits and give --date-format with %Y, such "
+                             "as %d-%b-%Y");
+        }
+        chosen.fault.clear();
+        chosen.direction = chosen.times.size() > 1 && chosen.times[1] < chosen.times[0] ? -1 : 1;
+    }
     if (!chosen.fault.empty()) {
         throw InputError(chosen.fault);
     }
-    return {std::move(chosen.times), chosen.withTime, chosen.direction < 0};
+    LabelKind kind = chosen.anyTime ? LabelKind::DateTime : LabelKind::Date;
+    if (!chosen.offsetText.empty()) {
+        kind = LabelKind::DateTimeUtc;
+    } else if (!chosen.parsed && (chosen.form == DayForm::YearMonth ||
+                                  chosen.form == DayForm::YearMonthSlash)) {
+        kind = LabelKind::Month;
+    } else if (!chosen.parsed && (chosen.form == DayForm::YearQuarter ||
+                                  chosen.form == DayForm::YearDashQuarter)) {
+        kind = LabelKind::Quarter;
+    } else if (!chosen.parsed && chosen.form == DayForm::Year) {
+        kind = LabelKind::Year;
+    }
+    return {std::move(chosen.times), kind, chosen.direction < 0};
 }
 
 }  // namespace tessaryn::tool

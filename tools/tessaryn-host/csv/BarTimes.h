@@ -2,20 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bars/BarData.h"
+#include "csv/DateForms.h"
+
 namespace tessaryn::tool {
 
-// The time of every bar, read from its date text as rows arrive: the format is found from the
+// The time of every bar, read from its date text as rows arrive: the form is found from the
 // dates themselves (or given, strftime-style, as in %d/%m/%Y) and the order checked, so that a
 // file written newest first can be turned round and one in any other order refused.
 class BarTimes {
   public:
-    // `format` empty: the first of the known formats that reads every date.
-    explicit BarTimes(const std::string& format);
+    // `format` empty: the first of the known forms that reads every date; a year alone is one
+    // of them only in a `yearColumn`. Throws InputError for a format whose offset (%z) is not
+    // at its end.
+    BarTimes(const std::string& format, bool yearColumn);
 
     // Reads one bar's date (with its time appended, when the file has a Time column too).
     // Throws InputError saying what is wrong; the caller adds where.
@@ -24,20 +30,33 @@ class BarTimes {
     struct Result {
         // Seconds since 1970-01-01 UTC, in file order.
         std::vector<int64_t> times;
-        // Whether the dates carry a time of day.
-        bool withTime;
+        LabelKind labelKind;
         // Whether the file runs newest first.
         bool newestFirst;
     };
-    // Throws InputError when the dates fit two formats that give different days, or are out of
-    // order, or repeat.
+    // Throws InputError when the dates fit two forms that give different days, are out of
+    // order (in every century, for two-digit years), repeat, or mix times with and without an
+    // offset.
     Result Finish();
 
   private:
     struct Candidate {
-        std::string format;
-        bool withTime;
+        explicit Candidate(DayForm dayForm) : form(dayForm) {}
+
+        DayForm form;
+        // For a --date-format that the direct reading does not cover: read by the date
+        // library's parse.
+        bool parsed = false;
+        // For a --date-format: the shape its dates must have.
+        std::optional<ClockShape> clock;
         std::vector<int64_t> times;
+        bool anyTime = false;
+        // The first date with an offset and the first without, for the check that a file
+        // does not mix them.
+        std::string offsetText;
+        size_t offsetLine = 0;
+        std::string localText;
+        size_t localLine = 0;
         // Where the dates last stood, for the order check.
         std::string previousText;
         size_t previousLine = 0;
@@ -46,15 +65,23 @@ class BarTimes {
         std::string fault;
     };
 
-    bool Read(const Candidate& candidate, std::string_view text, int64_t& time);
-    void CheckOrder(Candidate& candidate, std::string_view text, size_t line);
+    bool Read(const Candidate& candidate, std::string_view text, DateValue& value);
+    bool ReadParsed(std::string_view text, DateValue& value);
+    void Note(Candidate& candidate, const DateValue& value, std::string_view text, size_t line);
+    [[noreturn]] void Refuse(std::string_view text);
 
     std::vector<Candidate> candidates_;
+    // The --date-format, when given; and, for the date library's parse, the format without
+    // its offset, which is read here.
+    std::string format_;
+    std::string parsedFormat_;
+    bool parsedOffset_ = false;
     std::istringstream stream_;
     std::string text_;
     // The first date read, for messages.
     std::string firstText_;
-    bool given_;
+    // Whether a form read the latest date as one outside the years 1000 to 9999.
+    bool outOfRange_ = false;
 };
 
 }  // namespace tessaryn::tool

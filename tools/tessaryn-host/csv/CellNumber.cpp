@@ -70,15 +70,18 @@ bool Ungroup(std::string_view text, char group, char decimal, std::string& out) 
 
 }  // namespace
 
-CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
+CellNumber ReadCellNumber(std::string_view cell, DecimalMark mark) {
     const size_t first = cell.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return {CellNumber::Kind::Missing, 0.0f};
     }
     std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
+    const bool comma = mark == DecimalMark::Comma;
     // Most cells are plain numbers: read them in place. A mark that groups digits, or a decimal
-    // comma, ends the number early, and such a cell is read below.
-    if (IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) {
+    // comma, ends the number early, and such a cell is read below; with a decimal comma, a '.'
+    // may only group.
+    if ((IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) &&
+        !(comma && text.find('.') != std::string_view::npos)) {
         const FloatText read = ReadFloat(text);
         if (read.kind == FloatText::Kind::Number) {
             return {CellNumber::Kind::Number, read.value};
@@ -93,7 +96,6 @@ CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
         text.remove_prefix(1);
     }
     SkipCurrency(text);
-    const bool comma = decimalComma && text.find(',') != std::string_view::npos;
     std::string digits;
     if (!Ungroup(text, comma ? '.' : ',', comma ? ',' : '.', digits)) {
         return {CellNumber::Kind::NotANumber, 0.0f};
@@ -111,6 +113,26 @@ CellNumber ReadCellNumber(std::string_view cell, bool decimalComma) {
             break;
     }
     return {CellNumber::Kind::NotANumber, 0.0f};
+}
+
+MarkEvidence EvidenceFrom(const CellNumber& point, const CellNumber& comma) {
+    const bool pointReads = point.kind == CellNumber::Kind::Number;
+    const bool commaReads = comma.kind == CellNumber::Kind::Number;
+    if (pointReads && commaReads) {
+        return point.value == comma.value ? MarkEvidence::None : MarkEvidence::Either;
+    }
+    if (pointReads != commaReads) {
+        return pointReads ? MarkEvidence::Point : MarkEvidence::Comma;
+    }
+    return MarkEvidence::None;
+}
+
+MarkEvidence EvidenceOf(std::string_view cell) {
+    if (cell.find_first_of(".,") == std::string_view::npos) {
+        return MarkEvidence::None;
+    }
+    return EvidenceFrom(ReadCellNumber(cell, DecimalMark::Point),
+                        ReadCellNumber(cell, DecimalMark::Comma));
 }
 
 }  // namespace tessaryn::tool

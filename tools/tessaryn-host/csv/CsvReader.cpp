@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "csv/BarTimes.h"
 #include "csv/CellNumber.h"
 #include "csv/CsvFields.h"
+#include "csv/FileDecimalMark.h"
+#include "csv/LineSource.h"
+#include "host/FormulaValue.h"
 #include "standin/Names.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
@@ -36,86 +37,83 @@ bool IsDateName(std::string_view name) {
     return false;
 }
 
+// The name in lower case without blanks, '_', '-' and '.', as the weaker date names compare.
+std::string PlainName(std::string_view name) {
+    std::string plain;
+    for (char c : name) {
+        if (c != ' ' && c != '_' && c != '-' && c != '.') {
+            plain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return plain;
+}
+
+// Names that often head a date column but as often head something else (a year beside a
+// quarter, a month's number): such a column dates the bars only if its values say so.
+bool IsWeakDateName(std::string_view name) {
+    const std::string plain = PlainName(name);
+    for (const char* label : {"date", "time", "datetime", "timestamp", "dt", "day", "tradedate",
+                              "tradingday", "period", "timeperiod", "month", "yearmonth",
+                              "year"}) {
+        if (plain == label) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string ColumnText(size_t index, const std::string& name) {
     return "column " + std::to_string(index + 1) + " (" + name + ")";
 }
 
-// Reads lines from a file or standard input in large blocks, one at a time as views into the
-// block, without the line end (LF or CRLF) and, on the first line, without a UTF-8 byte order
-// mark. A line longer than the block grows it.
-class LineSource {
-  public:
-    explicit LineSource(const std::string& path) : path_(path), buffer_(1 << 20) {
-        if (path != "-") {
-            file_.open(path, std::ios::binary);
-            if (!file_) {
-                throw InputError("cannot read " + path);
-            }
-        }
-    }
+std::string Place(const std::string& source, size_t line) {
+    return source + ":" + std::to_string(line) + ": ";
+}
 
-    bool Next(std::string_view& line) {
-        const char* found = nullptr;
-        while ((found = static_cast<const char*>(
-                    std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) == nullptr) {
-            if (atEnd_) {
-                if (begin_ == end_) {
-                    return false;
-                }
-                // The last line lacks its line end.
-                found = buffer_.data() + end_;
-                break;
-            }
-            Refill();
-        }
-        line = std::string_view(buffer_.data() + begin_,
-                                static_cast<size_t>(found - (buffer_.data() + begin_)));
-        begin_ = std::min(end_, static_cast<size_t>(found - buffer_.data()) + 1);
-        ++number_;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (number_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
-            line.remove_prefix(3);
-        }
-        return true;
-    }
+// A column that may date the bars: its fields (one, or Date then Time) and the dates read.
+struct DateColumn {
+    std::vector<size_t> fields;
+    std::string name;
+    // Found by a weaker name (or by its values alone): it dates the bars only if its values
+    // read as dates in order; until then it is also a numeric column.
+    bool weak = false;
+    std::unique_ptr<BarTimes> times;
+    // Why a weak column does not date the bars; empty while it may.
+    std::string fault;
+};
 
-    size_t Number() const { return number_; }
+// A --where filter, resolved to its field.
+struct Filter {
+    size_t field;
+    RowFilter given;
+    size_t matches = 0;
+};
 
-  private:
-    // Moves the unread rest to the front, growing the block when the rest fills it, and reads on.
-    void Refill() {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        if (end_ == buffer_.size()) {
-            buffer_.resize(buffer_.size() * 2);
-        }
-        std::istream& in = path_ == "-" ? std::cin : file_;
-        in.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
-        end_ += static_cast<size_t>(in.gcount());
-        if (in.bad()) {
-            throw InputError("cannot read " + path_ + ": it is not a readable file");
-        }
-        atEnd_ = in.eof();
-    }
+// The first cell of a column that a reading refuses.
+struct Unreadable {
+    size_t line = 0;
+    std::string text;
+    CellNumber::Kind kind = CellNumber::Kind::NotANumber;
+};
 
-    std::string path_;
-    std::ifstream file_;
-    std::vector<char> buffer_;
-    size_t begin_ = 0;
-    size_t end_ = 0;
-    bool atEnd_ = false;
-    size_t number_ = 0;
+// A numeric column while the file is read: its values (a NaN stands for a cell without a value,
+// until the file ends) under the decimal point and, while the file's mark is undecided, under
+// the decimal comma.
+struct ColumnRead {
+    size_t field = 0;
+    bool wanted = false;
+    std::vector<float> commaValues;
+    Unreadable point;
+    Unreadable comma;
 };
 
 // Where each field of a row goes.
 struct Layout {
     size_t fieldCount = 0;
-    // The fields that date a bar: none, one, or Date then Time.
-    std::vector<size_t> dateFields;
-    // For each field, its numeric column, or none for a date field or a column not read.
+    // The date column; or the weakly named ones, any of which may turn out to date the bars.
+    std::vector<DateColumn> dates;
+    std::vector<Filter> filters;
+    // For each field, its numeric column, or none for a strong date field.
     std::vector<std::optional<size_t>> columnOf;
 };
 
@@ -127,11 +125,18 @@ bool IsWanted(const CsvSource& source, std::string_view name) {
                        });
 }
 
-Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
-                  BarData& bars, const std::string& place) {
+std::optional<size_t> FindName(const std::vector<std::string>& names, std::string_view name) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (standin::SameNameIgnoringCase(names[k], name)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header,
+                                     const std::string& place) {
     const size_t count = header.size();
-    Layout layout;
-    layout.fieldCount = count;
     std::vector<std::string> names;
     for (size_t k = 0; k < count; ++k) {
         const std::string name(Trim(header[k]));
@@ -146,67 +151,257 @@ Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& 
         }
         names.push_back(name);
     }
-    std::vector<size_t> dates;
-    for (size_t k = 0; k < count; ++k) {
+    return names;
+}
+
+// The date columns of a header: the one --date-column names; else the one of a plain date name
+// (or Date and Time); else those of weaker names.
+std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const CsvSource& source,
+                                    const std::string& place) {
+    const auto column = [&](std::vector<size_t> fields, std::string name, bool weak) {
+        DateColumn date;
+        date.fields = std::move(fields);
+        date.name = std::move(name);
+        date.weak = weak;
+        date.times = std::make_unique<BarTimes>(source.dateFormat,
+                                                PlainName(names[date.fields[0]]) == "year");
+        return date;
+    };
+    std::vector<DateColumn> dates;
+    if (!source.dateColumn.empty()) {
+        const std::optional<size_t> found = FindName(names, source.dateColumn);
+        if (!found) {
+            throw InputError("--date-column " + source.dateColumn + ": " + place +
+                             "the header has no such column");
+        }
+        dates.push_back(column({*found}, names[*found], false));
+        return dates;
+    }
+    std::vector<size_t> plain;
+    for (size_t k = 0; k < names.size(); ++k) {
         if (IsDateName(names[k])) {
-            dates.push_back(k);
+            plain.push_back(k);
         }
     }
-    const bool dateAndTime = dates.size() == 2 &&
-                             standin::SameNameIgnoringCase(names[dates[0]], "date") &&
-                             standin::SameNameIgnoringCase(names[dates[1]], "time");
-    if (dates.size() > 1 && !dateAndTime) {
-        throw InputError(place + ColumnText(dates[0], names[dates[0]]) + " and " +
-                         ColumnText(dates[1], names[dates[1]]) +
+    const bool dateAndTime = plain.size() == 2 &&
+                             standin::SameNameIgnoringCase(names[plain[0]], "date") &&
+                             standin::SameNameIgnoringCase(names[plain[1]], "time");
+    if (plain.size() > 1 && !dateAndTime) {
+        throw InputError(place + ColumnText(plain[0], names[plain[0]]) + " and " +
+                         ColumnText(plain[1], names[plain[1]]) +
                          " both date the bars; a file may have one date column, or Date then "
-                         "Time");
+                         "Time; name the one to use with --date-column");
     }
-    layout.dateFields = dates;
-    if (!dates.empty()) {
-        bars.labelName = dateAndTime ? "DateTime" : names[dates[0]];
+    if (!plain.empty()) {
+        dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));
+        return dates;
     }
-    for (size_t k = 0; k < count; ++k) {
-        if (std::find(dates.begin(), dates.end(), k) != dates.end()) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (IsWeakDateName(names[k])) {
+            dates.push_back(column({k}, names[k], true));
+        }
+    }
+    return dates;
+}
+
+Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
+                  FileBars& read, std::vector<ColumnRead>& columns, const std::string& place) {
+    const std::vector<std::string> names = HeaderNames(header, place);
+    Layout layout;
+    layout.fieldCount = names.size();
+    layout.dates = DateColumns(names, source, place);
+    for (const RowFilter& filter : source.where) {
+        const std::optional<size_t> found = FindName(names, filter.column);
+        if (!found) {
+            throw InputError("--where " + filter.column + "=" + filter.value + ": " + place +
+                             "the header has no column " + filter.column);
+        }
+        layout.filters.push_back({*found, filter});
+    }
+    const bool strongDate = !layout.dates.empty() && !layout.dates[0].weak;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (strongDate && std::find(layout.dates[0].fields.begin(), layout.dates[0].fields.end(),
+                                    k) != layout.dates[0].fields.end()) {
             layout.columnOf.emplace_back();
             continue;
         }
-        if (IsWanted(source, names[k])) {
-            layout.columnOf.emplace_back(bars.columns.size());
-        } else {
-            layout.columnOf.emplace_back();
-        }
-        bars.columns.push_back({names[k], {}});
-        MissingCells missing;
-        missing.fileColumn = k + 1;
-        bars.missing.push_back(missing);
+        layout.columnOf.emplace_back(read.bars.columns.size());
+        read.bars.columns.push_back({names[k], {}});
+        ColumnCells cells;
+        cells.fileColumn = k + 1;
+        read.report.columns.push_back(cells);
+        ColumnRead column;
+        column.field = k;
+        column.wanted = IsWanted(source, names[k]);
+        columns.push_back(column);
+    }
+    if (strongDate) {
+        read.bars.labelName = layout.dates[0].name;
     }
     return layout;
 }
 
+// Where the rows' dates stand: the date column's text of a row (Date and Time joined).
+void DateText(const DateColumn& column, const std::vector<std::string_view>& fields,
+              std::string& text) {
+    text.assign(Trim(fields[column.fields[0]]));
+    if (column.fields.size() == 2) {
+        text += ' ';
+        text += Trim(fields[column.fields[1]]);
+    }
+}
+
+// Records one cell under one reading: its value, or a NaN and, for the first unreadable cell,
+// where it is.
+void Record(const CellNumber& cell, std::string_view text, size_t line, std::vector<float>& values,
+            Unreadable& unreadable) {
+    if (cell.kind == CellNumber::Kind::Number) {
+        values.push_back(cell.value);
+        return;
+    }
+    values.push_back(std::nanf(""));
+    if (cell.kind != CellNumber::Kind::Missing && unreadable.line == 0) {
+        unreadable = {line, std::string(text), cell.kind};
+    }
+}
+
+std::string UnreadableText(const FileBars& read, size_t index, const ColumnRead& column,
+                           const Unreadable& cell, DecimalMark mark, const std::string& evidence,
+                           bool markGiven) {
+    std::string text = Place(read.bars.source, cell.line) +
+                       ColumnText(column.field, read.bars.columns[index].name) + ": " +
+                       QuotedField(cell.text);
+    if (cell.kind == CellNumber::Kind::OutOfRange) {
+        return text + " is out of the single range";
+    }
+    if (mark == DecimalMark::Comma && EvidenceOf(cell.text) == MarkEvidence::Point) {
+        return text + " is not a number with the decimal comma that " +
+               (markGiven ? std::string("--decimal , gives")
+                          : "the file writes (" + evidence + ")") +
+               ", where '.' groups digits in threes; give --decimal . if it writes decimal "
+               "points";
+    }
+    if (mark == DecimalMark::Point && EvidenceOf(cell.text) == MarkEvidence::Comma) {
+        return text + " is not a number with a decimal point; if the file writes decimal "
+                      "commas, give --decimal ,";
+    }
+    return text + " is not a number";
+}
+
+// The values of the file's mark, with the empty marker in each cell without a value, which the
+// report lists.
+void FinishColumns(FileBars& read, std::vector<ColumnRead>& columns, DecimalMark mark,
+                   const std::string& evidence, bool markGiven) {
+    for (size_t k = 0; k < columns.size(); ++k) {
+        ColumnRead& column = columns[k];
+        std::vector<float>& values = read.bars.columns[k].values;
+        if (mark == DecimalMark::Comma && !column.commaValues.empty()) {
+            values.swap(column.commaValues);
+            column.point = column.comma;
+        }
+        column.commaValues = {};
+        ColumnCells& cells = read.report.columns[k];
+        if (column.point.line != 0) {
+            cells.unreadable =
+                UnreadableText(read, k, column, column.point, mark, evidence, markGiven);
+        }
+        for (size_t bar = 0; bar < values.size(); ++bar) {
+            if (std::isnan(values[bar])) {
+                values[bar] = EMPTY_VALUE;
+                cells.blankBars.push_back(static_cast<int32_t>(bar));
+            }
+        }
+    }
+}
+
 // Turns newest-first bars round into oldest-first order.
-void Reverse(BarData& bars) {
+void Reverse(FileBars& read) {
+    BarData& bars = read.bars;
     std::reverse(bars.times.begin(), bars.times.end());
     for (NumericColumn& column : bars.columns) {
         std::reverse(column.values.begin(), column.values.end());
     }
+    for (ColumnCells& cells : read.report.columns) {
+        for (int32_t& bar : cells.blankBars) {
+            bar = bars.barCount - 1 - bar;
+        }
+        std::reverse(cells.blankBars.begin(), cells.blankBars.end());
+    }
+    read.report.turnedRound = true;
+    read.report.notes.push_back(bars.source +
+                                " runs newest first; its rows are turned round, oldest first");
 }
+
+// Uses the dates of the column that dates the bars, if any: the strong one, whose faults are
+// errors, or the first weak one that reads as dates in order. A weak one that does not gets a
+// note, and stays numeric.
+void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& columns) {
+    BarData& bars = read.bars;
+    for (DateColumn& date : layout.dates) {
+        BarTimes::Result result;
+        try {
+            if (!date.fault.empty()) {
+                throw InputError(date.fault);
+            }
+            result = date.times->Finish();
+        } catch (const InputError& error) {
+            if (!date.weak) {
+                throw InputError(bars.source + ": " + error.what());
+            }
+            read.report.notes.push_back(
+                bars.source + ": column " + std::to_string(date.fields[0] + 1) + " (" +
+                date.name + ") does not date the bars: " + error.what() +
+                "; the bars are numbered from 0");
+            continue;
+        }
+        if (date.weak) {
+            const size_t index = *layout.columnOf[date.fields[0]];
+            bars.columns.erase(bars.columns.begin() + static_cast<std::ptrdiff_t>(index));
+            read.report.columns.erase(read.report.columns.begin() +
+                                      static_cast<std::ptrdiff_t>(index));
+            columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(index));
+            bars.labelName = date.name;
+        }
+        bars.times = std::move(result.times);
+        bars.labelKind = result.labelKind;
+        if (result.newestFirst) {
+            Reverse(read);
+        }
+        return;
+    }
+}
+
+// A column whose values all read as dates though its name does not say so.
+struct DateWatch {
+    size_t field;
+    BarTimes times;
+    std::string first;
+    bool failed = false;
+};
 
 }  // namespace
 
-BarData ReadCsv(const CsvSource& source) {
-    BarData bars;
+FileBars ReadCsv(const CsvSource& source) {
+    FileBars read;
+    BarData& bars = read.bars;
     bars.source = source.path == "-" ? "standard input" : source.path;
     LineSource lines(source.path);
     std::string_view line;
     bool found = false;
+    char delimiter = source.delimiter;
     while (!found && lines.Next(line)) {
+        // A spreadsheet's "sep=;" first line names the separator.
+        if (lines.Number() == 1 && line.size() == 5 && line.substr(0, 4) == "sep=") {
+            delimiter = delimiter != 0 ? delimiter : line[4];
+            continue;
+        }
         found = !Trim(line).empty() && line.front() != '#';
     }
     if (!found) {
         throw InputError(bars.source + ": no header row");
     }
-    const std::string headerPlace = bars.source + ":" + std::to_string(lines.Number()) + ": ";
-    const char delimiter = source.delimiter != 0 ? source.delimiter : DetectDelimiter(line);
+    const std::string headerPlace = Place(bars.source, lines.Number());
+    delimiter = delimiter != 0 ? delimiter : DetectDelimiter(line);
     std::vector<std::string_view> fields;
     QuotedFields quoted;
     try {
@@ -214,18 +409,21 @@ BarData ReadCsv(const CsvSource& source) {
     } catch (const InputError& error) {
         throw InputError(headerPlace + error.what());
     }
-    const Layout layout = ReadHeader(fields, source, bars, headerPlace);
-    const bool decimalComma = delimiter == ';';
+    std::vector<ColumnRead> columns;
+    Layout layout = ReadHeader(fields, source, read, columns, headerPlace);
+    // A semicolon file may write decimal commas: both readings are kept until the file says.
+    const bool markOpen = !source.decimal && delimiter == ';';
+    const DecimalMark fixedMark = source.decimal.value_or(DecimalMark::Point);
+    FileDecimalMark fileMark;
+    std::vector<DateWatch> watches;
+    const bool watching = layout.dates.empty();
 
-    BarTimes times(source.dateFormat);
     std::string dateText;
     while (lines.Next(line)) {
         if (Trim(line).empty()) {
             continue;
         }
-        const auto place = [&] {
-            return bars.source + ":" + std::to_string(lines.Number()) + ": ";
-        };
+        const auto place = [&] { return Place(bars.source, lines.Number()); };
         try {
             SplitFields(line, delimiter, fields, quoted);
         } catch (const InputError& error) {
@@ -240,20 +438,47 @@ BarData ReadCsv(const CsvSource& source) {
             throw InputError(place() + std::to_string(fields.size()) +
                              " fields, but the header has " + std::to_string(layout.fieldCount));
         }
+        bool kept = true;
+        for (Filter& filter : layout.filters) {
+            const bool match = Trim(fields[filter.field]) == filter.given.value;
+            filter.matches += match ? 1 : 0;
+            kept = kept && match;
+        }
+        if (!kept) {
+            continue;
+        }
         if (bars.barCount == std::numeric_limits<int32_t>::max()) {
             throw InputError(place() + "more bars than a host array can hold");
         }
-        if (!layout.dateFields.empty()) {
-            dateText.assign(Trim(fields[layout.dateFields[0]]));
-            if (layout.dateFields.size() == 2) {
-                dateText += ' ';
-                dateText += Trim(fields[layout.dateFields[1]]);
+        for (DateColumn& date : layout.dates) {
+            if (!date.fault.empty()) {
+                continue;
             }
+            DateText(date, fields, dateText);
             try {
-                times.Add(dateText, lines.Number());
+                date.times->Add(dateText, lines.Number());
             } catch (const InputError& error) {
-                throw InputError(place() + "column " + std::to_string(layout.dateFields[0] + 1) +
-                                 " (" + bars.labelName + "): " + error.what());
+                if (!date.weak) {
+                    throw InputError(place() + ColumnText(date.fields[0], date.name) + ": " +
+                                     error.what());
+                }
+                date.fault = "line " + std::to_string(lines.Number()) + ": " + error.what();
+            }
+        }
+        if (watching && bars.barCount == 0) {
+            for (size_t k = 0; k < fields.size(); ++k) {
+                if (ReadCellNumber(fields[k], fixedMark).kind == CellNumber::Kind::NotANumber) {
+                    watches.push_back({k, BarTimes("", false), std::string(Trim(fields[k]))});
+                }
+            }
+        }
+        for (DateWatch& watch : watches) {
+            try {
+                if (!watch.failed) {
+                    watch.times.Add(Trim(fields[watch.field]), lines.Number());
+                }
+            } catch (const InputError&) {
+                watch.failed = true;
             }
         }
         for (size_t k = 0; k < fields.size(); ++k) {
@@ -261,52 +486,71 @@ BarData ReadCsv(const CsvSource& source) {
                 continue;
             }
             const size_t index = *layout.columnOf[k];
-            const CellNumber cell = ReadCellNumber(fields[k], decimalComma);
-            switch (cell.kind) {
-                case CellNumber::Kind::Number:
-                    bars.columns[index].values.push_back(cell.value);
-                    continue;
-                case CellNumber::Kind::Missing: {
-                    MissingCells& missing = bars.missing[index];
-                    if (missing.firstLines.size() < MissingCells::kLinesKept) {
-                        missing.firstLines.push_back(lines.Number());
-                    }
-                    ++missing.count;
-                    bars.columns[index].values.push_back(std::nanf(""));
-                    continue;
+            ColumnRead& column = columns[index];
+            if (!column.wanted) {
+                if (markOpen) {
+                    fileMark.See(Trim(fields[k]), lines.Number());
                 }
-                case CellNumber::Kind::OutOfRange:
-                case CellNumber::Kind::NotANumber: {
-                    std::string& unreadable = bars.missing[index].unreadable;
-                    if (unreadable.empty()) {
-                        unreadable = place() + ColumnText(k, bars.columns[index].name) + ": " +
-                                     QuotedField(fields[k]) +
-                                     (cell.kind == CellNumber::Kind::OutOfRange
-                                          ? " is out of the single range"
-                                          : " is not a number");
-                    }
-                    bars.columns[index].values.push_back(std::nanf(""));
-                    continue;
+                continue;
+            }
+            const CellNumber cell =
+                ReadCellNumber(fields[k], markOpen ? DecimalMark::Point : fixedMark);
+            if (cell.kind == CellNumber::Kind::Missing) {
+                ColumnCells& cells = read.report.columns[index];
+                if (cells.firstMissingLines.size() < ColumnCells::kLinesKept) {
+                    cells.firstMissingLines.push_back(lines.Number());
                 }
+                ++cells.missingCount;
+            }
+            Record(cell, fields[k], lines.Number(), bars.columns[index].values, column.point);
+            if (markOpen) {
+                const CellNumber comma = ReadCellNumber(fields[k], DecimalMark::Comma);
+                Record(comma, fields[k], lines.Number(), column.commaValues, column.comma);
+                fileMark.See(Trim(fields[k]), EvidenceFrom(cell, comma), lines.Number());
             }
         }
         ++bars.barCount;
     }
-    if (!layout.dateFields.empty()) {
-        BarTimes::Result result;
-        try {
-            result = times.Finish();
-        } catch (const InputError& error) {
-            throw InputError(bars.source + ": " + error.what());
-        }
-        bars.times = std::move(result.times);
-        bars.labelKind = result.withTime ? LabelKind::DateTime : LabelKind::Date;
-        if (result.newestFirst) {
-            Reverse(bars);
-            bars.reversed = true;
+    for (const Filter& filter : layout.filters) {
+        if (filter.matches == 0) {
+            throw InputError("--where " + filter.given.column + "=" + filter.given.value + ": no row of " +
+                             bars.source + " has " + QuotedField(filter.given.value) + " in " +
+                             ColumnText(filter.field, filter.given.column));
         }
     }
-    return bars;
+    const DecimalMark mark = markOpen ? fileMark.Mark() : fixedMark;
+    if (markOpen && !fileMark.Note(bars.source).empty()) {
+        read.report.notes.push_back(fileMark.Note(bars.source));
+    }
+    FinishColumns(read, columns, mark, markOpen ? fileMark.Evidence() : "", source.decimal.has_value());
+    ChooseDates(read, layout, columns);
+    for (DateWatch& watch : watches) {
+        if (bars.labelKind != LabelKind::BarNumber || watch.failed) {
+            continue;
+        }
+        try {
+            watch.times.Finish();
+        } catch (const InputError&) {
+            continue;
+        }
+        const std::string& name = bars.columns[*layout.columnOf[watch.field]].name;
+        read.report.notes.push_back(bars.source + ": " + ColumnText(watch.field, name) +
+                                    " holds dates, such as " + QuotedField(watch.first) +
+                                    ", but its name does not say so, and the bars are numbered "
+                                    "from 0; give --date-column " + name + " to date them");
+        break;
+    }
+    const std::string closeName = source.closeName.empty() ? "Close" : source.closeName;
+    for (size_t k = 0; k < bars.columns.size(); ++k) {
+        if (standin::SameNameIgnoringCase(bars.columns[k].name, closeName)) {
+            bars.closeColumn = k;
+        }
+    }
+    if (!source.closeName.empty() && !bars.closeColumn) {
+        throw InputError("--close " + source.closeName + ": " + bars.source +
+                         " has no such column");
+    }
+    return read;
 }
 
 }  // namespace tessaryn::tool

@@ -1,31 +1,50 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bars/BarData.h"
+#include "csv/CellNumber.h"
+#include "csv/FileBars.h"
 
 namespace tessaryn::tool {
+
+// Keeps only the rows whose field in `column` (its name matched without regard to case) is
+// exactly `value`, blanks around the field aside.
+struct RowFilter {
+    std::string column;
+    std::string value;
+};
 
 struct CsvSource {
     // The file, or - for standard input.
     std::string path;
-    // The field separator; 0 to take the one the header line uses most.
+    // The field separator; 0 to take the one the file names (sep=X) or the header uses most.
     char delimiter = 0;
+    // The decimal mark; none to find it from the file.
+    std::optional<DecimalMark> decimal;
+    // The column that dates the bars; empty to find it by its name.
+    std::string dateColumn;
     // The dates' form, strftime-style; empty to find it from the dates.
     std::string dateFormat;
+    std::vector<RowFilter> where;
     // When not empty, only the numeric columns of these names (matched without regard to case)
     // are read; the others keep their names and hold no values.
     std::vector<std::string> onlyColumns;
+    // The column of close prices; empty for Close, when there is one.
+    std::string closeName;
 };
 
-// Reads bars from a CSV file as it streams in: lines starting with # before the header, and
-// blank lines (empty fields only, as in ",,,"), are skipped; then a header row naming the columns,
-// and one row per bar. The column named Date, Time, DateTime or Timestamp (or the two named Date
-// and Time) dates the bars, which are turned round when the file runs newest first; every other
-// column is numeric (see ReadCellNumber), a missing or unreadable cell held as NaN and reported in
-// BarData::missing, to be refused only if a formula reads its column. Without a date column
-// every column is numeric. Throws InputError naming the file, the line and the column.
-BarData ReadCsv(const CsvSource& source);
+// Reads bars from a CSV file as it streams in. Excel's "sep=X" first line names the separator;
+// lines starting with # before the header, and blank lines (empty fields only, as in ",,,"), are
+// skipped; then a header row naming the columns, and one row per bar, of which --where keeps
+// some. The date column (named with --date-column, or Date, Time, DateTime or Timestamp, or the
+// two named Date and Time; or, when its values read as dates in order, one named as dates
+// less plainly: Date Time, period, month, year...) dates the bars, which are turned round when
+// the file runs newest first. Every other column is numeric (see ReadCellNumber), its decimal
+// mark decided from the whole file; a cell without a value is listed in the report, to be
+// refused only if a formula reads its column. Without a date column every column is numeric and
+// the bars are numbered. Throws InputError naming the file, the line and the column.
+FileBars ReadCsv(const CsvSource& source);
 
 }  // namespace tessaryn::tool

@@ -1,10 +1,9 @@
 #include "csv/MissingValues.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
-#include "host/FormulaValue.h"
+#include "standin/Names.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
@@ -15,46 +14,61 @@ constexpr const char* kChoices =
     "; choose what becomes of them with --missing drop (leave those rows out), --missing fill "
     "(carry the last value forward) or --missing empty (pass the host's empty marker)";
 
-bool IsUsed(const std::vector<const NumericColumn*>& used, const NumericColumn& column) {
-    return std::find(used.begin(), used.end(), &column) != used.end();
+// Whether each column of the bars is one that formulas read.
+std::vector<bool> UsedFlags(const BarData& bars, const ColumnsRead& used) {
+    std::vector<bool> flags(bars.columns.size(), false);
+    for (size_t k = 0; k < bars.columns.size(); ++k) {
+        flags[k] = (!used.closeReader.empty() && bars.closeColumn == k) ||
+                   std::any_of(used.names.begin(), used.names.end(), [&](const std::string& name) {
+                       return standin::SameNameIgnoringCase(name, bars.columns[k].name);
+                   });
+    }
+    return flags;
 }
 
-void Refuse(const BarData& bars, const std::vector<const NumericColumn*>& used) {
+void Refuse(const FileBars& read, const std::vector<bool>& used) {
     size_t total = 0;
     // (line, column) of the kept missing cells: the first few of every column are kept, so the
     // first few of the file are among them.
     std::vector<std::pair<size_t, size_t>> cells;
-    for (size_t k = 0; k < bars.columns.size(); ++k) {
-        const MissingCells& missing = bars.missing[k];
-        if (!IsUsed(used, bars.columns[k]) || missing.count == 0) {
+    for (size_t k = 0; k < used.size(); ++k) {
+        const ColumnCells& column = read.report.columns[k];
+        if (!used[k] || column.missingCount == 0) {
             continue;
         }
-        total += missing.count;
-        for (size_t line : missing.firstLines) {
+        total += column.missingCount;
+        for (size_t line : column.firstMissingLines) {
             cells.emplace_back(line, k);
         }
     }
+    if (total == 0) {
+        return;
+    }
     std::sort(cells.begin(), cells.end());
+    const std::string& source = read.bars.source;
     std::string first;
-    for (size_t n = 0; n < std::min(cells.size(), MissingCells::kLinesKept); ++n) {
+    for (size_t n = 0; n < std::min(cells.size(), ColumnCells::kLinesKept); ++n) {
         const auto [line, k] = cells[n];
-        first += "\n  " + bars.source + ":" + std::to_string(line) + ": column " +
-                 std::to_string(bars.missing[k].fileColumn) + " (" + bars.columns[k].name + ")";
+        first += "\n  " + source + ":" + std::to_string(line) + ": column " +
+                 std::to_string(read.report.columns[k].fileColumn) + " (" +
+                 read.bars.columns[k].name + ")";
     }
-    if (total != 0) {
-        throw InputError(bars.source + ": " + std::to_string(total) + " missing value" +
-                         (total == 1 ? "" : "s") + " in the columns the expressions read" +
-                         kChoices + "; the first:" + first);
-    }
+    throw InputError(source + ": " + std::to_string(total) + " missing value" +
+                     (total == 1 ? "" : "s") + " in the columns the expressions read" + kChoices +
+                     "; the first:" + first);
 }
 
-// Keeps the rows without a missing cell in a used column; returns how many it left out.
-size_t DropRows(BarData& bars, const std::vector<const NumericColumn*>& used) {
+// Keeps the rows without a blank cell in a used column; returns how many it left out.
+size_t DropRows(FileBars& read, const std::vector<bool>& used) {
+    BarData& bars = read.bars;
     const size_t count = static_cast<size_t>(bars.barCount);
     std::vector<bool> keep(count, true);
-    for (const NumericColumn* column : used) {
-        for (size_t bar = 0; bar < count; ++bar) {
-            keep[bar] = keep[bar] && !std::isnan(column->values[bar]);
+    for (size_t k = 0; k < used.size(); ++k) {
+        if (!used[k]) {
+            continue;
+        }
+        for (int32_t bar : read.report.columns[k].blankBars) {
+            keep[static_cast<size_t>(bar)] = false;
         }
     }
     size_t kept = 0;
@@ -83,45 +97,42 @@ size_t DropRows(BarData& bars, const std::vector<const NumericColumn*>& used) {
     return count - kept;
 }
 
-void Fill(NumericColumn& column) {
-    float last = EMPTY_VALUE;
-    for (float& value : column.values) {
-        if (std::isnan(value)) {
-            value = last;
-        } else {
-            last = value;
+// Carries the last earlier value forward into each blank cell; a leading one keeps the empty
+// marker.
+void Fill(NumericColumn& column, const std::vector<int32_t>& blankBars) {
+    for (int32_t bar : blankBars) {
+        if (bar > 0) {
+            column.values[static_cast<size_t>(bar)] = column.values[static_cast<size_t>(bar) - 1];
         }
     }
 }
 
 }  // namespace
 
-std::string ResolveMissing(BarData& bars, MissingPolicy policy,
-                           const std::vector<const NumericColumn*>& used) {
-    for (size_t k = 0; k < bars.columns.size(); ++k) {
-        if (IsUsed(used, bars.columns[k]) && !bars.missing[k].unreadable.empty()) {
-            throw InputError(bars.missing[k].unreadable);
+BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& used) {
+    const std::vector<bool> flags = UsedFlags(read.bars, used);
+    for (size_t k = 0; k < flags.size(); ++k) {
+        if (flags[k] && !read.report.columns[k].unreadable.empty()) {
+            throw InputError(read.report.columns[k].unreadable);
         }
     }
-    std::string note;
     if (policy == MissingPolicy::Error) {
-        Refuse(bars, used);
+        Refuse(read, flags);
     } else if (policy == MissingPolicy::Drop) {
-        const size_t dropped = DropRows(bars, used);
+        const size_t dropped = DropRows(read, flags);
         if (dropped != 0) {
-            note = std::to_string(dropped) + " row" + (dropped == 1 ? "" : "s") + " of " +
-                   bars.source + " left out for missing values";
+            read.report.notes.push_back(std::to_string(dropped) + " row" +
+                                        (dropped == 1 ? "" : "s") + " of " + read.bars.source +
+                                        " left out for missing values");
+        }
+    } else if (policy == MissingPolicy::Fill) {
+        for (size_t k = 0; k < flags.size(); ++k) {
+            if (flags[k]) {
+                Fill(read.bars.columns[k], read.report.columns[k].blankBars);
+            }
         }
     }
-    for (NumericColumn& column : bars.columns) {
-        if (policy == MissingPolicy::Fill && IsUsed(used, column)) {
-            Fill(column);
-        }
-        std::replace_if(
-            column.values.begin(), column.values.end(),
-            [](float value) { return std::isnan(value); }, EMPTY_VALUE);
-    }
-    return note;
+    return std::move(read.bars);
 }
 
 }  // namespace tessaryn::tool

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "bars/BarData.h"
+#include "bars/ColumnsRead.h"
+#include "csv/FileBars.h"
 
 namespace tessaryn::tool {
 
@@ -20,11 +22,10 @@ enum class MissingPolicy {
     Empty,
 };
 
-// Resolves every missing cell: those of the `used` columns by the policy, all others as the
-// empty marker, as are unreadable cells of the other columns. Returns a note for the user, or
-// an empty text. Throws InputError when a used column has an unreadable cell, or, for
-// MissingPolicy::Error, a missing one.
-std::string ResolveMissing(BarData& bars, MissingPolicy policy,
-                           const std::vector<const NumericColumn*>& used);
+// The bars with every blank cell resolved: those of the columns the expressions read (the close
+// column among them when an expression reaches it) by the policy, all others as the empty marker. A note for the user (rows left out) joins the report's notes. Throws
+// InputError when a used column has an unreadable cell, or, for MissingPolicy::Error, a missing
+// one.
+BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& used);
 
 }  // namespace tessaryn::tool

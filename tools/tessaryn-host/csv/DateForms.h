@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaryn::tool {
+
+// The forms in which price files write the day (or month, quarter or year) of a bar, in order
+// of preference: where two read every date of a file, the earlier wins.
+enum class DayForm : uint8_t {
+    Iso,                   // 2025-01-02
+    IsoSlash,              // 2025/01/02
+    Compact,               // 20250102
+    DayMonthTwoDigitYear,  // 02-Jan-25
+    DayMonthYear,          // 02-Jan-2025
+    MonthDayCommaYear,     // Jan 02, 2025
+    MonthDayYear,          // Jan 2 2025
+    MonthFirst,            // 01/02/2025
+    DayFirst,              // 02/01/2025
+    DayFirstDots,          // 02.01.2025
+    YearMonth,             // 1995-01
+    YearMonthSlash,        // 1995/01
+    YearQuarter,           // 1974Q1
+    YearDashQuarter,       // 1974-Q1
+    Year,                  // 1974, only in a column named as a year column
+    UnixSeconds,           // 1735810200: 9 or 10 digits
+    UnixMilliseconds,      // 1735810200000: 13 digits, whole seconds
+};
+constexpr int kDayFormCount = static_cast<int>(DayForm::UnixMilliseconds) + 1;
+
+// How a date text wrote its time of day, if any, after the day.
+struct ClockShape {
+    // 0 without a time, 2 for hours and minutes, 3 with seconds.
+    uint8_t fields = 0;
+    // ' ' or 'T' before the time; 0 without one.
+    char separator = 0;
+    // The offset after the time: 0 for none, 'Z', ':' for +01:00, '+' for +0100 or +01.
+    char offset = 0;
+
+    bool operator==(const ClockShape& other) const {
+        return fields == other.fields && separator == other.separator && offset == other.offset;
+    }
+};
+
+// One date read: its instant, and how it was written.
+struct DateValue {
+    // Seconds since 1970-01-01 UTC: the clock as written, less its offset when it has one.
+    int64_t seconds = 0;
+    ClockShape clock;
+};
+
+// The first and last instants a bar may have: the years 1000 to 9999, as labels write four
+// digits of year.
+constexpr int64_t kFirstInstant = -30610224000;
+constexpr int64_t kEndInstant = 253402300800;
+
+// How a text read as a date of one form.
+enum class DateRead {
+    Read,
+    // Not a date of the form, or no day of the calendar.
+    NotThisForm,
+    // A date of the form, outside the years 1000 to 9999 before or after its offset.
+    OutOfRange,
+};
+
+// Reads the whole of `text` as a date of `form`, with an optional time of day (hh:mm or
+// hh:mm:ss after a space or T) and offset (Z, +01:00, +0100 or +01) after the day forms that
+// name a day. A two-digit year reads as 20yy.
+DateRead ReadDate(std::string_view text, DayForm form, DateValue& value);
+
+// The form as --date-format writes it ("%Y-%m-%d"); for forms that strftime cannot write, a
+// description ("yyyyQq").
+std::string_view DayFormName(DayForm form);
+
+// The time of day's part of a form, as --date-format writes it (" %H:%M:%S", "T%H:%M%Ez").
+std::string ClockFormName(const ClockShape& clock);
+
+// The form and clock shape that a --date-format names exactly, if the direct reading covers it.
+struct GivenForm {
+    DayForm day;
+    ClockShape clock;
+};
+std::optional<GivenForm> DirectForm(std::string_view format);
+
+// A --date-format for a text that no known form reads, guessed from its fields: %Y for four
+// digits, %b for a month's name, %H:%M:%S for a time.
+std::string GuessFormat(std::string_view text);
+
+}  // namespace tessaryn::tool

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+#include "bars/ColumnsRead.h"
+#include "formula/Expression.h"
+#include "standin/Plugin.h"
+
+namespace tessaryn::tool {
+
+// The columns the expressions read, by their names and their calls of the plug-in's functions.
+ColumnsRead FormulaColumns(const std::vector<Expression>& expressions,
+                           const standin::Plugin& plugin);
+
+}  // namespace tessaryn::tool
