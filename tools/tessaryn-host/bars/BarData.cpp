@@ -23,58 +23,66 @@ const NumericColumn* BarData::Close() const {
 
 namespace {
 
-// Appends `value` in `width` digits, with leading zeros.
-void AppendDigits(std::string& text, unsigned value, int width) {
-    char digits[10];
+// Writes `value` in `width` digits, with leading zeros, at `at`; returns the end.
+char* PutDigits(char* at, unsigned value, int width) {
     for (int k = width - 1; k >= 0; --k) {
-        digits[k] = static_cast<char>('0' + value % 10);
+        at[k] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    text.append(digits, static_cast<size_t>(width));
+    return at + width;
 }
 
 }  // namespace
 
-void BarData::AppendLabel(std::string& text, int32_t bar) const {
-    if (labelKind == LabelKind::BarNumber) {
+void LabelWriter::Append(std::string& text, int32_t bar) {
+    if (bars_.labelKind == LabelKind::BarNumber) {
         text += std::to_string(bar);
         return;
     }
-    // The readers keep times within the years 1000 to 9999, four digits of year.
-    const date::sys_seconds time{std::chrono::seconds(times[static_cast<size_t>(bar)])};
+    const LabelKind kind = bars_.labelKind;
+    const date::sys_seconds time{std::chrono::seconds(bars_.times[static_cast<size_t>(bar)])};
     const date::sys_days day = date::floor<date::days>(time);
-    const date::year_month_day ymd(day);
-    AppendDigits(text, static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
-    const unsigned month = static_cast<unsigned>(ymd.month());
-    switch (labelKind) {
-        case LabelKind::Year:
-            return;
-        case LabelKind::Quarter:
-            text += 'Q';
-            AppendDigits(text, (month + 2) / 3, 1);
-            return;
-        default:
-            break;
+    if (day.time_since_epoch().count() != day_) {
+        // The readers keep times within the years 1000 to 9999, four digits of year.
+        day_ = day.time_since_epoch().count();
+        const date::year_month_day ymd(day);
+        const unsigned month = static_cast<unsigned>(ymd.month());
+        char* end = PutDigits(dayText_.data(), static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
+        if (kind == LabelKind::Quarter) {
+            *end++ = 'Q';
+            end = PutDigits(end, (month + 2) / 3, 1);
+        } else if (kind != LabelKind::Year) {
+            *end++ = '-';
+            end = PutDigits(end, month, 2);
+        }
+        if (kind != LabelKind::Year && kind != LabelKind::Quarter && kind != LabelKind::Month) {
+            *end++ = '-';
+            end = PutDigits(end, static_cast<unsigned>(ymd.day()), 2);
+        }
+        daySize_ = static_cast<size_t>(end - dayText_.data());
     }
-    text += '-';
-    AppendDigits(text, month, 2);
-    if (labelKind == LabelKind::Month) {
+    if (kind != LabelKind::DateTime && kind != LabelKind::DateTimeUtc) {
+        text.append(dayText_.data(), daySize_);
         return;
     }
-    text += '-';
-    AppendDigits(text, static_cast<unsigned>(ymd.day()), 2);
-    if (labelKind == LabelKind::DateTime || labelKind == LabelKind::DateTimeUtc) {
-        const date::hh_mm_ss<std::chrono::seconds> clock(time - day);
-        text += ' ';
-        AppendDigits(text, static_cast<unsigned>(clock.hours().count()), 2);
-        text += ':';
-        AppendDigits(text, static_cast<unsigned>(clock.minutes().count()), 2);
-        text += ':';
-        AppendDigits(text, static_cast<unsigned>(clock.seconds().count()), 2);
-        if (labelKind == LabelKind::DateTimeUtc) {
-            text += 'Z';
-        }
+    char clock[12];
+    const auto seconds = static_cast<unsigned>((time - day).count());
+    char* end = clock;
+    *end++ = ' ';
+    end = PutDigits(end, seconds / 3600, 2);
+    *end++ = ':';
+    end = PutDigits(end, seconds / 60 % 60, 2);
+    *end++ = ':';
+    end = PutDigits(end, seconds % 60, 2);
+    if (kind == LabelKind::DateTimeUtc) {
+        *end++ = 'Z';
     }
+    text.append(dayText_.data(), daySize_);
+    text.append(clock, static_cast<size_t>(end - clock));
+}
+
+void BarData::AppendLabel(std::string& text, int32_t bar) const {
+    LabelWriter(*this).Append(text, bar);
 }
 
 std::string BarData::Label(int32_t bar) const {
@@ -85,8 +93,9 @@ std::string BarData::Label(int32_t bar) const {
 
 std::vector<std::string> BarData::Labels() const {
     std::vector<std::string> labels;
+    LabelWriter writer(*this);
     for (int32_t bar = 0; bar < barCount; ++bar) {
-        labels.push_back(Label(bar));
+        writer.Append(labels.emplace_back(), bar);
     }
     return labels;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,24 @@ struct BarData {
     void AppendLabel(std::string& text, int32_t bar) const;
     // Label of every bar, in order.
     std::vector<std::string> Labels() const;
+};
+
+// Writes the labels of bars one after another, keeping the text of the latest day, which the
+// next bar most often shares.
+class LabelWriter {
+  public:
+    // `bars` must outlive the writer.
+    explicit LabelWriter(const BarData& bars) : bars_(bars) {}
+
+    // Appends the label of one bar to `text`, as BarData::Label writes it.
+    void Append(std::string& text, int32_t bar);
+
+  private:
+    const BarData& bars_;
+    int64_t day_ = std::numeric_limits<int64_t>::min();
+    // The label's part that names the day (month, quarter, year).
+    std::array<char, 12> dayText_{};
+    size_t daySize_ = 0;
 };
 
 }  // namespace tessaryn::tool

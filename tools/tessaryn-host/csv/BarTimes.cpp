@@ -1,5 +1,6 @@
 #include "csv/BarTimes.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <date/date.h>
@@ -201,8 +202,10 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
         if (now == before || (candidate.direction != 0 && direction != candidate.direction)) {
             const std::string here =
                 "line " + std::to_string(line) + " (" + std::string(text) + ")";
-            const std::string there = "line " + std::to_string(candidate.previousLine) + " (" +
-                                      candidate.previousText + ")";
+            const std::string there =
+                "line " + std::to_string(previousLine_) + " (" +
+                std::string(previousText_.data(), previousSize_) +
+                (previousSize_ == previousText_.size() ? "...)" : ")");
             candidate.fault = now == before
                                   ? here + " repeats the date of " + there +
                                         "; a file of several series keeps one with --where "
@@ -213,8 +216,6 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
         }
         candidate.direction = direction;
     }
-    candidate.previousText.assign(text);
-    candidate.previousLine = line;
 }
 
 void BarTimes::Refuse(std::string_view text) {
@@ -254,6 +255,9 @@ void BarTimes::Add(std::string_view text, size_t line) {
     if (firstText_.empty()) {
         firstText_.assign(text);
     }
+    previousSize_ = std::min(text.size(), previousText_.size());
+    std::copy_n(text.data(), previousSize_, previousText_.data());
+    previousLine_ = line;
 }
 
 BarTimes::Result BarTimes::Finish() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -57,9 +58,6 @@ class BarTimes {
         size_t offsetLine = 0;
         std::string localText;
         size_t localLine = 0;
-        // Where the dates last stood, for the order check.
-        std::string previousText;
-        size_t previousLine = 0;
         int direction = 0;
         // The first order fault, or empty.
         std::string fault;
@@ -78,8 +76,12 @@ class BarTimes {
     bool parsedOffset_ = false;
     std::istringstream stream_;
     std::string text_;
-    // The first date read, for messages.
+    // The first date read, and the one before the latest, for messages: as many characters as a
+    // message shows, kept without allocating, as every row sets them.
     std::string firstText_;
+    std::array<char, 48> previousText_{};
+    size_t previousSize_ = 0;
+    size_t previousLine_ = 0;
     // Whether a form read the latest date as one outside the years 1000 to 9999.
     bool outOfRange_ = false;
 };

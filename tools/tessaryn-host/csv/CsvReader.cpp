@@ -241,14 +241,16 @@ Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& 
     return layout;
 }
 
-// Where the rows' dates stand: the date column's text of a row (Date and Time joined).
-void DateText(const DateColumn& column, const std::vector<std::string_view>& fields,
-              std::string& text) {
-    text.assign(Trim(fields[column.fields[0]]));
-    if (column.fields.size() == 2) {
-        text += ' ';
-        text += Trim(fields[column.fields[1]]);
+// The date column's text of a row: its field, or Date and Time joined in `joined`.
+std::string_view DateText(const DateColumn& column, const std::vector<std::string_view>& fields,
+                          std::string& joined) {
+    if (column.fields.size() == 1) {
+        return Trim(fields[column.fields[0]]);
     }
+    joined.assign(Trim(fields[column.fields[0]]));
+    joined += ' ';
+    joined += Trim(fields[column.fields[1]]);
+    return joined;
 }
 
 // Records one cell under one reading: its value, or a NaN and, for the first unreadable cell,
@@ -454,9 +456,8 @@ FileBars ReadCsv(const CsvSource& source) {
             if (!date.fault.empty()) {
                 continue;
             }
-            DateText(date, fields, dateText);
             try {
-                date.times->Add(dateText, lines.Number());
+                date.times->Add(DateText(date, fields, dateText), lines.Number());
             } catch (const InputError& error) {
                 if (!date.weak) {
                     throw InputError(place() + ColumnText(date.fields[0], date.name) + ": " +

@@ -58,8 +58,10 @@ class Cursor {
         if (end - at_ < least) {
             return false;
         }
-        std::from_chars(text_.data() + at_, text_.data() + end, value);
-        at_ = end;
+        value = 0;
+        for (; at_ < end; ++at_) {
+            value = value * 10 + static_cast<unsigned>(text_[at_] - '0');
+        }
         return true;
     }
 
@@ -85,7 +87,48 @@ class Cursor {
         return false;
     }
 
-    std::string_view Rest() const { return text_.substr(at_); }
+    // The common hh:mm and hh:mm:ss at once, as FixedIso.
+    bool FixedClock(unsigned& hours, unsigned& minutes, unsigned& seconds, uint8_t& fields) {
+        const std::string_view text = text_.substr(at_);
+        if (text.size() < 5 || text[2] != ':' || !IsDigit(text[0]) || !IsDigit(text[1]) ||
+            !IsDigit(text[3]) || !IsDigit(text[4])) {
+            return false;
+        }
+        const bool withSeconds =
+            text.size() >= 8 && text[5] == ':' && IsDigit(text[6]) && IsDigit(text[7]);
+        if ((text.size() > 5 && IsDigit(text[5])) ||
+            (withSeconds && text.size() > 8 && IsDigit(text[8]))) {
+            return false;
+        }
+        const auto digit = [&](size_t k) { return static_cast<unsigned>(text[k] - '0'); };
+        hours = digit(0) * 10 + digit(1);
+        minutes = digit(3) * 10 + digit(4);
+        seconds = withSeconds ? digit(6) * 10 + digit(7) : 0;
+        fields = withSeconds ? 3 : 2;
+        at_ += withSeconds ? 8 : 5;
+        return true;
+    }
+
+    // The common yyyy-mm-dd at once, without a step per character; false, the cursor not
+    // moved, for any other text.
+    bool FixedIso(unsigned& year, unsigned& month, unsigned& day) {
+        const std::string_view text = text_.substr(at_);
+        if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+            (text.size() > 10 && IsDigit(text[10]))) {
+            return false;
+        }
+        for (size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            if (!IsDigit(text[k])) {
+                return false;
+            }
+        }
+        const auto digit = [&](size_t k) { return static_cast<unsigned>(text[k] - '0'); };
+        year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+        month = digit(5) * 10 + digit(6);
+        day = digit(8) * 10 + digit(9);
+        at_ += 10;
+        return true;
+    }
 
   private:
     std::string_view text_;
@@ -112,7 +155,8 @@ bool MonthDay(Cursor& cursor, char separator, Day& day) {
 bool ReadDay(Cursor& cursor, DayForm form, Day& day) {
     switch (form) {
         case DayForm::Iso:
-            return Year4(cursor, day) && cursor.Literal('-') && MonthDay(cursor, '-', day);
+            return cursor.FixedIso(day.year, day.month, day.day) ||
+                   (Year4(cursor, day) && cursor.Literal('-') && MonthDay(cursor, '-', day));
         case DayForm::IsoSlash:
             return Year4(cursor, day) && cursor.Literal('/') && MonthDay(cursor, '/', day);
         case DayForm::Compact:
@@ -198,15 +242,17 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
     unsigned hours = 0;
     unsigned minutes = 0;
     unsigned secs = 0;
-    if (!(cursor.Number(1, 2, hours) && cursor.Literal(':') && cursor.Number(2, 2, minutes))) {
-        return false;
-    }
-    clock.fields = 2;
-    if (cursor.Literal(':')) {
-        if (!cursor.Number(2, 2, secs)) {
+    if (!cursor.FixedClock(hours, minutes, secs, clock.fields)) {
+        if (!(cursor.Number(1, 2, hours) && cursor.Literal(':') && cursor.Number(2, 2, minutes))) {
             return false;
         }
-        clock.fields = 3;
+        clock.fields = 2;
+        if (cursor.Literal(':')) {
+            if (!cursor.Number(2, 2, secs)) {
+                return false;
+            }
+            clock.fields = 3;
+        }
     }
     if (hours > 23 || minutes > 59 || secs > 59) {
         return false;

@@ -41,8 +41,9 @@ void WriteBarsCsv(std::ostream& out, const BarData& bars,
     // Labels and numbers never need quotes: rows are built in one buffer, written in blocks.
     constexpr size_t kBlock = 1 << 16;
     std::string text;
+    LabelWriter labels(bars);
     for (int32_t bar = 0; bar < bars.barCount; ++bar) {
-        bars.AppendLabel(text, bar);
+        labels.Append(text, bar);
         for (const NumericColumn* column : columns) {
             text += ',';
             AppendValue(text, column->values[static_cast<size_t>(bar)], "");
