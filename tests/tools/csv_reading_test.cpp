@@ -1,0 +1,191 @@
+// The price-file reader's pieces, called directly: the direct date reading against the date
+// library's parse, the decimal mark a cell shows, and the century of two-digit years.
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <date/date.h>
+#include <gtest/gtest.h>
+
+#include "csv/BarTimes.h"
+#include "csv/CellNumber.h"
+#include "csv/DateForms.h"
+#include "text/InputError.h"
+
+namespace {
+
+using tessaryn::tool::BarTimes;
+using tessaryn::tool::DateRead;
+using tessaryn::tool::DateValue;
+using tessaryn::tool::DayForm;
+
+int64_t Instant(date::sys_seconds time) {
+    return time.time_since_epoch().count();
+}
+
+// The date library's reading of `text` in the strftime form that names the direct reading's.
+int64_t LibraryReading(const std::string& text, const std::string& format) {
+    std::istringstream in(text);
+    date::sys_seconds time;
+    in >> date::parse(format, time);
+    EXPECT_FALSE(in.fail()) << text << " in " << format;
+    return Instant(time);
+}
+
+TEST(DateForms, ReadEveryFormAsTheDateLibraryParsesIt) {
+    struct Case {
+        DayForm form;
+        const char* text;
+    };
+    const Case cases[] = {
+        {DayForm::Iso, "2025-01-02"},
+        {DayForm::Iso, "2025-01-02 09:30"},
+        {DayForm::Iso, "2025-01-02T09:30:15"},
+        {DayForm::Iso, "2024-03-28T09:00:00+01:00"},
+        {DayForm::Iso, "2024-03-28T09:00:00-0530"},
+        {DayForm::Iso, "2025-01-01T10:00Z"},
+        {DayForm::Iso, "1000-01-01"},
+        {DayForm::Iso, "9999-12-31 23:59:59"},
+        {DayForm::IsoSlash, "2015/01/01 01:00:00"},
+        {DayForm::Compact, "20240229"},
+        {DayForm::DayMonthTwoDigitYear, "02-Jan-25"},
+        {DayForm::DayMonthYear, "02-Jan-2025"},
+        {DayForm::DayMonthYear, "2-January-2025"},
+        {DayForm::MonthDayCommaYear, "Jan 02, 2025"},
+        {DayForm::MonthDayYear, "Dec 31 1999"},
+        {DayForm::MonthFirst, "01/13/2025"},
+        {DayForm::DayFirst, "13/01/2025 16:00"},
+        {DayForm::DayFirstDots, "13.01.2025"},
+    };
+    for (const Case& c : cases) {
+        DateValue value;
+        ASSERT_EQ(tessaryn::tool::ReadDate(c.text, c.form, value), DateRead::Read) << c.text;
+        const std::string format = std::string(tessaryn::tool::DayFormName(c.form)) +
+                                   tessaryn::tool::ClockFormName(value.clock);
+        EXPECT_EQ(value.seconds, LibraryReading(c.text, format)) << c.text << " in " << format;
+    }
+}
+
+TEST(DateForms, ReadTheFormsThatStrftimeCannotWrite) {
+    using date::days;
+    using date::sys_days;
+    using date::year;
+    struct Case {
+        DayForm form;
+        const char* text;
+        int64_t instant;
+    };
+    const Case cases[] = {
+        {DayForm::YearMonth, "1995-01", Instant(sys_days(year(1995) / 1 / 1))},
+        {DayForm::YearMonthSlash, "1995/12", Instant(sys_days(year(1995) / 12 / 1))},
+        {DayForm::YearQuarter, "1974Q1", Instant(sys_days(year(1974) / 1 / 1))},
+        {DayForm::YearDashQuarter, "1974-q4", Instant(sys_days(year(1974) / 10 / 1))},
+        {DayForm::Year, "1974", Instant(sys_days(year(1974) / 1 / 1))},
+        {DayForm::UnixSeconds, "1735810200",
+         Instant(sys_days(year(2025) / 1 / 2) + std::chrono::hours(9) + std::chrono::minutes(30))},
+        {DayForm::UnixMilliseconds, "1262307600000",
+         Instant(sys_days(year(2010) / 1 / 1) + std::chrono::hours(1))},
+    };
+    for (const Case& c : cases) {
+        DateValue value;
+        ASSERT_EQ(tessaryn::tool::ReadDate(c.text, c.form, value), DateRead::Read) << c.text;
+        EXPECT_EQ(value.seconds, c.instant) << c.text;
+    }
+}
+
+TEST(DateForms, RefuseWhatNoCalendarOrClockHolds) {
+    struct Case {
+        DayForm form;
+        const char* text;
+        DateRead read;
+    };
+    const Case cases[] = {
+        {DayForm::Iso, "2025-02-29", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-13-01", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02T24:00", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02T10:00+19:00", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02T10:00+01:60", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02T10:00+1", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02 10:00 ", DateRead::NotThisForm},
+        {DayForm::Iso, "2-102T0:3:0-", DateRead::NotThisForm},
+        {DayForm::Iso, "0999-12-31", DateRead::OutOfRange},
+        {DayForm::Iso, "9999-12-31T23:59:58-14:00", DateRead::OutOfRange},
+        {DayForm::Iso, "1000-01-01T00:30+01:00", DateRead::OutOfRange},
+        {DayForm::YearQuarter, "1974Q5", DateRead::NotThisForm},
+        {DayForm::UnixSeconds, "253402300800", DateRead::NotThisForm},
+        {DayForm::UnixMilliseconds, "1262307600500", DateRead::NotThisForm},
+        {DayForm::MonthDayYear, "Jax 1 2000", DateRead::NotThisForm},
+    };
+    for (const Case& c : cases) {
+        DateValue value;
+        EXPECT_EQ(tessaryn::tool::ReadDate(c.text, c.form, value), c.read) << c.text;
+    }
+}
+
+TEST(DateForms, GuessTheFormatClosestToTheText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Jan 1 2000 x", "%b %d %Y x"},
+        {"01/02/25", "%m/%d/%y"},
+        {"13/01/2025 9h", "%d/%m/%Y %dh"},
+        {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
+        {"1 March 2001", "%d %B %Y"},
+    };
+    for (const auto& [text, format] : cases) {
+        EXPECT_EQ(tessaryn::tool::GuessFormat(text), format) << text;
+    }
+}
+
+std::vector<std::string> Labels(const std::vector<std::string>& dates) {
+    BarTimes times("", false);
+    for (size_t k = 0; k < dates.size(); ++k) {
+        times.Add(dates[k], k + 2);
+    }
+    const BarTimes::Result result = times.Finish();
+    std::vector<std::string> labels;
+    for (int64_t time : result.times) {
+        labels.push_back(date::format("%F", date::sys_seconds(std::chrono::seconds(time))));
+    }
+    return labels;
+}
+
+TEST(BarTimes, GiveTwoDigitYearsTheCenturyThatKeepsTheFileInOrder) {
+    EXPECT_EQ(Labels({"30-Dec-68", "31-Dec-68", "02-Jan-69"}),
+              (std::vector<std::string>{"1968-12-30", "1968-12-31", "1969-01-02"}));
+    EXPECT_EQ(Labels({"30-Dec-99", "03-Jan-00"}),
+              (std::vector<std::string>{"1999-12-30", "2000-01-03"}));
+    EXPECT_EQ(Labels({"03-Jan-00", "30-Dec-99"}),
+              (std::vector<std::string>{"2000-01-03", "1999-12-30"}));
+    EXPECT_EQ(Labels({"02-Jan-25", "03-Jan-25"}),
+              (std::vector<std::string>{"2025-01-02", "2025-01-03"}));
+    try {
+        Labels({"03-Jan-00", "30-Dec-99", "03-Jan-00"});
+        ADD_FAILURE() << "dates out of order in every century were read";
+    } catch (const tessaryn::tool::InputError& error) {
+        EXPECT_NE(std::string(error.what()).find("give --date-format with %Y"), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(CellNumber, ShowsTheDecimalMarkOnlyTheWholeFileCanConfirm) {
+    using tessaryn::tool::MarkEvidence;
+    const std::pair<const char*, MarkEvidence> cases[] = {
+        {"1.469,25", MarkEvidence::Comma},  {"1,5", MarkEvidence::Comma},
+        {"5.792.140.000", MarkEvidence::Comma}, {"1.5", MarkEvidence::Point},
+        {"1,234.5", MarkEvidence::Point},   {"1.4700", MarkEvidence::Point},
+        {"1.470", MarkEvidence::Either},    {"1,234", MarkEvidence::Either},
+        {"1000", MarkEvidence::None},       {"XYZ", MarkEvidence::None},
+    };
+    for (const auto& [cell, evidence] : cases) {
+        EXPECT_EQ(tessaryn::tool::EvidenceOf(cell), evidence) << cell;
+    }
+    using tessaryn::tool::DecimalMark;
+    EXPECT_EQ(tessaryn::tool::ReadCellNumber("1.470", DecimalMark::Comma).value, 1470.0f);
+    EXPECT_EQ(tessaryn::tool::ReadCellNumber("5.792.140.000", DecimalMark::Comma).value,
+              5792140000.0f);
+    EXPECT_EQ(tessaryn::tool::ReadCellNumber("-$1.469,25", DecimalMark::Comma).value, -1469.25f);
+    EXPECT_EQ(tessaryn::tool::ReadCellNumber("1.5", DecimalMark::Comma).kind,
+              tessaryn::tool::CellNumber::Kind::NotANumber);
+}
+
+}  // namespace
