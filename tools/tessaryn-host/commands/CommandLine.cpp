@@ -95,16 +95,6 @@ std::string Refusal(const CLI::App& tool, const CLI::Error& error) {
             }
         }
     }
-    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-        for (const CLI::Option* option : command->get_options()) {
-            if (option->get_required() && option->count() == 0) {
-                return name + " needs " +
-                       (option->get_positional() ? "an " + option->get_name() + " argument"
-                                                 : option->get_name()) +
-                       ": " + option->get_description();
-            }
-        }
-    }
     for (const std::string& word : command->remaining()) {
         if (word.size() > 1 && word[0] == '-' && word[1] != '-' && name == "run") {
             return "run: " + word + " is no option of run; an expression that starts with '-' "
@@ -114,6 +104,16 @@ std::string Refusal(const CLI::App& tool, const CLI::Error& error) {
         if (word.size() > 1 && word[0] == '-') {
             return name + ": " + word + " is no option of " + name + "; " + name +
                    " --help lists them";
+        }
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        for (const CLI::Option* option : command->get_options()) {
+            if (option->get_required() && option->count() == 0) {
+                return name + " needs " +
+                       (option->get_positional() ? "an " + option->get_name() + " argument"
+                                                 : option->get_name()) +
+                       ": " + option->get_description();
+            }
         }
     }
     return "";
