@@ -9,6 +9,10 @@ three runs each: the tool's `run --data FILE "ExampleMA(Close, 20)" > out.csv`, 
 their ratio, the tool's peak memory against the file size, and checks that pandas reads the
 tool's CSV back with the values the tool wrote. With --memory it also measures the tool's peak
 memory on 100 MB of blank lines and on 24 M short rows (96 MB).
+
+Then the cost of dates: N minute bars dated as "2020-01-01 00:00" against their undated twin
+(the same rows without the Date column), the tool on both, and pandas on the dated file with
+`parse_dates`, as the tool reads the dates too.
 """
 import argparse
 import datetime
@@ -23,22 +27,29 @@ import time
 # imported only after the tool's runs, and those peaks include some 10 MB of this script.
 
 
-def write_bars(path, count, weekdays=False):
-    """A random walk of daily bars, oldest first, from a fixed seed; on weekdays alone when
-    asked, so that the times are not evenly spaced."""
+def write_bars(path, count, weekdays=False, dates="daily"):
+    """A random walk of bars, oldest first, from a fixed seed: `dates` "daily" (1990-01-01, on
+    weekdays alone when asked, so that the times are not evenly spaced), "minutes"
+    (2020-01-01 00:00) or None for no Date column."""
     rng = random.Random(20250102)
-    day = datetime.date(1990, 1, 1)
+    if dates == "minutes":
+        stamp, step = datetime.datetime(2020, 1, 1), datetime.timedelta(minutes=1)
+        form = "%Y-%m-%d %H:%M"
+    else:
+        stamp, step, form = datetime.date(1990, 1, 1), datetime.timedelta(days=1), "%Y-%m-%d"
     price = 100.0
     with open(path, "w") as out:
-        out.write("Date,Open,High,Low,Close,Volume\n")
+        out.write(("Date," if dates else "") + "Open,High,Low,Close,Volume\n")
         for _ in range(count):
             open_ = price * (1 + rng.uniform(-0.006, 0.006))
             close = max(1.0, open_ * (1 + rng.uniform(-0.018, 0.018)) + 0.01 * (100 - price))
             high = max(open_, close) * (1 + rng.uniform(0, 0.01))
             low = min(open_, close) * (1 - rng.uniform(0, 0.01))
-            out.write(f"{day},{open_:.4f},{high:.4f},{low:.4f},{close:.4f},"
+            out.write((stamp.strftime(form) + "," if dates else "") +
+                      f"{open_:.4f},{high:.4f},{low:.4f},{close:.4f},"
                       f"{rng.randint(200000, 5000000)}\n")
-            day += datetime.timedelta(days=3 if weekdays and day.weekday() == 4 else 1)
+            weekend = weekdays and dates == "daily" and stamp.weekday() == 4
+            stamp += 3 * step if weekend else step
             price = close
 
 
@@ -54,15 +65,38 @@ def run_tool(tool, data, out_path):
     return elapsed, usage.ru_maxrss * 1024
 
 
-def run_pandas(data, out_path):
+def run_pandas(data, out_path, parse_dates=False):
     import numpy as np
     import pandas as pd
 
     start = time.perf_counter()
-    frame = pd.read_csv(data)
+    frame = pd.read_csv(data, parse_dates=["Date"] if parse_dates else False)
     average = frame["Close"].astype(np.float32).rolling(20).mean().astype(np.float32)
     pd.DataFrame({"Date": frame["Date"], "MA": average}).to_csv(out_path, index=False)
     return time.perf_counter() - start
+
+
+def best_tool_time(tool, data, out_path):
+    return min(run_tool(tool, data, out_path)[0] for _ in range(3))
+
+
+def date_costs(tool, folder, bars):
+    """The tool on minute bars with and without their dates, and pandas parsing the dates."""
+    dated = os.path.join(folder, "dated.csv")
+    undated = os.path.join(folder, "undated.csv")
+    write_bars(dated, bars, dates="minutes")
+    write_bars(undated, bars, dates=None)
+    out = os.path.join(folder, "dates-out.csv")
+    dated_time = best_tool_time(tool, dated, out)
+    undated_time = best_tool_time(tool, undated, out)
+    pandas_time = min(run_pandas(dated, os.path.join(folder, "pandas-dates.csv"), True)
+                      for _ in range(3))
+    print(f"{bars} minute bars dated 2020-01-01 00:00 and their undated twin, best of 3:")
+    print(f"  tessaryn-host run, dated    {dated_time:.3f} s")
+    print(f"  tessaryn-host run, undated  {undated_time:.3f} s")
+    print(f"  pandas with parse_dates     {pandas_time:.3f} s")
+    print(f"  dated / undated             {dated_time / undated_time:.2f} (goal: at most 1.5)")
+    print(f"  dated / pandas              {dated_time / pandas_time:.2f} (goal: at most 0.12)")
 
 
 def check_round_trip(out_path):
@@ -119,6 +153,7 @@ def main():
         print(f"  pandas             {pandas_time:.3f} s")
         print(f"  ratio              {tool_time / pandas_time:.2f} (goal: at most 0.25)")
         print("  pandas reads the tool's CSV back with the same values")
+        date_costs(tool, folder, args.bars)
 
 
 if __name__ == "__main__":

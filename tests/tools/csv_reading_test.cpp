@@ -123,11 +123,38 @@ TEST(DateForms, RefuseWhatNoCalendarOrClockHolds) {
     }
 }
 
+TEST(DateForms, ReadGivenFormatsAsTheDateLibraryParsesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 March 2001 10:00:05", "%d %B %Y %H:%M:%S"},
+        {"2024-060", "%Y-%j"},
+        {"01/02/25 01:30 PM", "%m/%d/%y %I:%M %p"},
+        {"12/31/99", "%D"},
+        {"1.03.2001 23:59", "%e.%m.%Y %R"},
+        {"2001-03-01T10:00:05 100%", "%FT%T 100%%"},
+    };
+    for (const auto& [text, format] : cases) {
+        DateValue value;
+        ASSERT_EQ(tessaryn::tool::ReadFormatted(text, format, value), DateRead::Read) << text;
+        EXPECT_EQ(value.seconds, LibraryReading(text, format)) << text << " in " << format;
+    }
+    DateValue value;
+    EXPECT_EQ(tessaryn::tool::ReadFormatted("2023-366", "%Y-%j", value), DateRead::NotThisForm);
+    EXPECT_EQ(tessaryn::tool::ReadFormatted("01/02/25", "%m/%d/%Y", value), DateRead::OutOfRange);
+    EXPECT_EQ(tessaryn::tool::ReadFormatted("2c", "%T", value), DateRead::NotThisForm);
+}
+
+TEST(DateForms, RefuseFormatsOutsideTheConversionsRead) {
+    for (const char* format : {"%a %d", "%9z99", "%0T", "%c", "%Y-%m-%d%"}) {
+        EXPECT_NE(tessaryn::tool::FormatFault(format), "") << format;
+    }
+    EXPECT_EQ(tessaryn::tool::FormatFault("%d %B %Y %H:%M:%S"), "");
+}
+
 TEST(DateForms, GuessTheFormatClosestToTheText) {
     const std::pair<const char*, const char*> cases[] = {
         {"Jan 1 2000 x", "%b %d %Y x"},
         {"01/02/25", "%m/%d/%y"},
-        {"13/01/2025 9h", "%d/%m/%Y %dh"},
+        {"13/01/2025", "%d/%m/%Y"},
         {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
         {"1 March 2001", "%d %B %Y"},
     };

@@ -154,15 +154,20 @@ int Run(const RunOptions& options) {
 // that --plugin names (or the default one), with their arguments.
 std::string RunFooter(const RunOptions& options) {
     std::string text =
-        "\nCSV rules: a header row naming the columns, then one row per bar; lines starting "
-        "with # before it, and blank lines, are skipped. The separator is the one of , ; tab | "
-        "that the header holds most of. Fields may be quoted with \"; a semicolon file may write "
-        "decimal commas. The column Date, Time, DateTime or Timestamp (or Date and Time) dates "
-        "the bars: ISO dates and date-times, yyyymmdd, dd-Mon-yy, Mon dd, yyyy, mm/dd/yyyy, "
-        "dd/mm/yyyy, dd.mm.yyyy or Unix seconds; a newest-first file is turned round. Empty "
-        "cells and null, NaN, N/A, NA, -, #N/A are missing values. Column names with spaces or "
-        "symbols are written [Adj Close] in an expression. Array results go to standard output "
-        "as CSV, number results to standard error or --numbers.\n";
+        "\nCSV rules: a header row naming the columns, then one row per bar; a sep=X first "
+        "line, lines starting with # before the header, and blank lines, are skipped. The "
+        "separator is the one of , ; tab | that the header holds most of. Fields may be quoted "
+        "with \". A semicolon file writes decimal commas when one of its numbers reads only that "
+        "way (1.469,25), and then '.' groups thousands in every number (--decimal sets the "
+        "mark). The column --date-column names, or Date, Time, DateTime or Timestamp (or Date "
+        "and Time), or one named period, month, year and the like whose values run in order, "
+        "dates the bars: ISO dates and date-times (with offsets: labelled in UTC with a Z), "
+        "yyyy/mm/dd, yyyymmdd, dd-Mon-yy, dd-Mon-yyyy, Mon dd, yyyy, mm/dd/yyyy, dd/mm/yyyy, "
+        "dd.mm.yyyy, yyyy-mm, yyyyQq, yyyy, Unix seconds or milliseconds; a newest-first file "
+        "is turned round. --where COLUMN=VALUE keeps the rows of one symbol. Empty cells and "
+        "null, NaN, N/A, NA, -, #N/A are missing values. Column names with spaces or symbols "
+        "are written [Adj Close] in an expression. Array results go to standard output as CSV, "
+        "number results to standard error or --numbers.\n";
     try {
         const standin::Plugin plugin(options.pluginPath);
         text += "\nFunctions of " + plugin.Library().Path() + ":\n";

@@ -127,56 +127,46 @@ BarTimes::BarTimes(const std::string& format, bool yearColumn) : format_(format)
         candidates_.back().clock = given->clock;
         return;
     }
-    // The date library never reads an offset: the offset is split off the text and checked
-    // here, and the rest of the format goes to the library's parse.
-    parsedFormat_ = format;
+    // An offset is split off the text and read on its own, and the rest goes to the format.
+    formatBeforeOffset_ = format;
     for (std::string_view offset : {"%Ez", "%z"}) {
-        if (EndsWith(parsedFormat_, offset)) {
-            parsedFormat_.resize(parsedFormat_.size() - offset.size());
-            parsedOffset_ = true;
+        if (EndsWith(formatBeforeOffset_, offset)) {
+            formatBeforeOffset_.resize(formatBeforeOffset_.size() - offset.size());
+            offsetGiven_ = true;
             break;
         }
     }
-    if (parsedFormat_.find("%z") != std::string::npos ||
-        parsedFormat_.find("%Ez") != std::string::npos) {
-        throw InputError("--date-format " + format +
-                         ": an offset (%z) may stand only at the end of the format");
+    const std::string fault = FormatFault(formatBeforeOffset_);
+    if (!fault.empty()) {
+        throw InputError("--date-format " + format + ": " + fault);
     }
     candidates_.emplace_back(DayForm::Iso);
-    candidates_.back().parsed = true;
+    candidates_.back().formatted = true;
 }
 
-bool BarTimes::ReadParsed(std::string_view text, DateValue& value) {
+bool BarTimes::ReadFormat(std::string_view text, DateValue& value) {
     int64_t offset = 0;
-    if (parsedOffset_ && !SplitOffset(text, offset)) {
+    if (offsetGiven_ && !SplitOffset(text, offset)) {
         return false;
     }
-    text_.assign(text);
-    stream_.clear();
-    stream_.str(text_);
-    date::sys_seconds read;
-    stream_ >> date::parse(parsedFormat_, read);
-    if (stream_.fail() || stream_.peek() != std::istringstream::traits_type::eof()) {
-        return false;
-    }
-    const int64_t clock = read.time_since_epoch().count();
-    value.seconds = clock - offset;
-    value.clock = {static_cast<uint8_t>(format_.find("%H") != std::string::npos ? 3 : 0), ' ',
-                   parsedOffset_ ? ':' : '\0'};
-    if (clock < kFirstInstant || clock >= kEndInstant || value.seconds < kFirstInstant ||
-        value.seconds >= kEndInstant) {
+    const DateRead read = ReadFormatted(text, formatBeforeOffset_, value);
+    const int64_t clock = value.seconds;
+    value.seconds -= offset;
+    value.clock.offset = offsetGiven_ ? ':' : '\0';
+    if (read == DateRead::OutOfRange || (read == DateRead::Read && (value.seconds < kFirstInstant ||
+                                                                    value.seconds >= kEndInstant))) {
         throw InputError(QuotedField(text) + " reads with --date-format " + format_ +
                          " as a time outside the years 1000 to 9999" +
-                         (format_.find("%Y") != std::string::npos
+                         (format_.find("%Y") != std::string::npos && clock < kFirstInstant
                               ? "; %y reads a two-digit year"
                               : ""));
     }
-    return true;
+    return read == DateRead::Read;
 }
 
 bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue& value) {
-    if (candidate.parsed) {
-        return ReadParsed(text, value);
+    if (candidate.formatted) {
+        return ReadFormat(text, value);
     }
     const DateRead read = ReadDate(text, candidate.form, value);
     outOfRange_ = outOfRange_ || read == DateRead::OutOfRange;
@@ -267,7 +257,7 @@ BarTimes::Result BarTimes::Finish() {
     const Candidate* monthFirst = nullptr;
     const Candidate* dayFirst = nullptr;
     for (const Candidate& candidate : candidates_) {
-        if (candidate.parsed) {
+        if (candidate.formatted) {
             continue;
         }
         if (candidate.form == DayForm::MonthFirst) {
@@ -289,7 +279,7 @@ BarTimes::Result BarTimes::Finish() {
                          ") gives none, so their order is unknown; write every time with its "
                          "offset, or none");
     }
-    if (!chosen.parsed && IsTwoDigitYear(chosen.form)) {
+    if (!chosen.formatted && IsTwoDigitYear(chosen.form)) {
         if (!PlaceTwoDigitYears(chosen.times)) {
             throw InputError(chosen.fault +
                              "; the two-digit years run in order in no century either: write "
@@ -305,13 +295,13 @@ BarTimes::Result BarTimes::Finish() {
     LabelKind kind = chosen.anyTime ? LabelKind::DateTime : LabelKind::Date;
     if (!chosen.offsetText.empty()) {
         kind = LabelKind::DateTimeUtc;
-    } else if (!chosen.parsed && (chosen.form == DayForm::YearMonth ||
+    } else if (!chosen.formatted && (chosen.form == DayForm::YearMonth ||
                                   chosen.form == DayForm::YearMonthSlash)) {
         kind = LabelKind::Month;
-    } else if (!chosen.parsed && (chosen.form == DayForm::YearQuarter ||
+    } else if (!chosen.formatted && (chosen.form == DayForm::YearQuarter ||
                                   chosen.form == DayForm::YearDashQuarter)) {
         kind = LabelKind::Quarter;
-    } else if (!chosen.parsed && chosen.form == DayForm::Year) {
+    } else if (!chosen.formatted && chosen.form == DayForm::Year) {
         kind = LabelKind::Year;
     }
     return {std::move(chosen.times), kind, chosen.direction < 0};

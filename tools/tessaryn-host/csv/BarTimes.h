@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +44,8 @@ class BarTimes {
         explicit Candidate(DayForm dayForm) : form(dayForm) {}
 
         DayForm form;
-        // For a --date-format that the direct reading does not cover: read by the date
-        // library's parse.
-        bool parsed = false;
+        // For a --date-format that no day form covers: read by its conversions.
+        bool formatted = false;
         // For a --date-format: the shape its dates must have.
         std::optional<ClockShape> clock;
         std::vector<int64_t> times;
@@ -64,18 +62,16 @@ class BarTimes {
     };
 
     bool Read(const Candidate& candidate, std::string_view text, DateValue& value);
-    bool ReadParsed(std::string_view text, DateValue& value);
+    bool ReadFormat(std::string_view text, DateValue& value);
     void Note(Candidate& candidate, const DateValue& value, std::string_view text, size_t line);
     [[noreturn]] void Refuse(std::string_view text);
 
     std::vector<Candidate> candidates_;
-    // The --date-format, when given; and, for the date library's parse, the format without
-    // its offset, which is read here.
+    // The --date-format, when given; and the format without a final offset, which is read on
+    // its own.
     std::string format_;
-    std::string parsedFormat_;
-    bool parsedOffset_ = false;
-    std::istringstream stream_;
-    std::string text_;
+    std::string formatBeforeOffset_;
+    bool offsetGiven_ = false;
     // The first date read, and the one before the latest, for messages: as many characters as a
     // message shows, kept without allocating, as every row sets them.
     std::string firstText_;

@@ -1,5 +1,6 @@
 #include "csv/DateForms.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -287,6 +288,100 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
     return true;
 }
 
+// The fields a format has read so far.
+struct Fields {
+    Day day;
+    unsigned dayOfYear = 0;
+    unsigned hours = 0;
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+    // Whether %I gave the hours, and %p said PM.
+    bool twelveHour = false;
+    bool pm = false;
+    uint8_t clockFields = 0;
+};
+
+constexpr std::string_view kConversions = "YymdebBhjHIpMSDFRTnt%";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Reads one conversion of a format; false when the text does not hold it.
+bool ReadConversion(Cursor& cursor, char conversion, Fields& fields) {
+    unsigned value = 0;
+    switch (conversion) {
+        case 'Y':
+            return cursor.Number(1, 4, fields.day.year);
+        case 'y':
+            if (!cursor.Number(2, 2, value)) {
+                return false;
+            }
+            // As strftime's %y: 69 to 99 in the 1900s, 00 to 68 in the 2000s.
+            fields.day.year = value + (value >= 69 ? 1900 : 2000);
+            return true;
+        case 'm':
+            return cursor.Number(1, 2, fields.day.month);
+        case 'e':
+            cursor.Literal(' ');
+            return cursor.Number(1, 2, fields.day.day);
+        case 'd':
+            return cursor.Number(1, 2, fields.day.day);
+        case 'b':
+        case 'B':
+        case 'h':
+            return cursor.MonthName(fields.day.month);
+        case 'j':
+            return cursor.Number(1, 3, fields.dayOfYear) && fields.dayOfYear >= 1;
+        case 'H':
+        case 'I':
+            fields.twelveHour = conversion == 'I';
+            fields.clockFields = std::max<uint8_t>(fields.clockFields, 2);
+            return cursor.Number(1, 2, fields.hours);
+        case 'p': {
+            const char a = Lower(cursor.Peek());
+            if (!((cursor.Literal('A') || cursor.Literal('a') || cursor.Literal('P') ||
+                   cursor.Literal('p')) &&
+                  (cursor.Literal('M') || cursor.Literal('m')))) {
+                return false;
+            }
+            fields.pm = a == 'p';
+            return true;
+        }
+        case 'M':
+            fields.clockFields = std::max<uint8_t>(fields.clockFields, 2);
+            return cursor.Number(1, 2, fields.minutes);
+        case 'S':
+            fields.clockFields = 3;
+            return cursor.Number(1, 2, fields.seconds);
+        case 'D':
+            return ReadConversion(cursor, 'm', fields) && cursor.Literal('/') &&
+                   ReadConversion(cursor, 'd', fields) && cursor.Literal('/') &&
+                   ReadConversion(cursor, 'y', fields);
+        case 'F':
+            return ReadConversion(cursor, 'Y', fields) && cursor.Literal('-') &&
+                   ReadConversion(cursor, 'm', fields) && cursor.Literal('-') &&
+                   ReadConversion(cursor, 'd', fields);
+        case 'T':
+            return ReadConversion(cursor, 'H', fields) && cursor.Literal(':') &&
+                   ReadConversion(cursor, 'M', fields) && cursor.Literal(':') &&
+                   ReadConversion(cursor, 'S', fields);
+        case 'R':
+            return ReadConversion(cursor, 'H', fields) && cursor.Literal(':') &&
+                   ReadConversion(cursor, 'M', fields);
+        case 'n':
+        case 't':
+            while (IsBlank(cursor.Peek())) {
+                cursor.Literal(cursor.Peek());
+            }
+            return true;
+        case '%':
+            return cursor.Literal('%');
+        default:
+            return false;
+    }
+}
+
 bool NamesADay(DayForm form) {
     return form <= DayForm::DayFirstDots;
 }
@@ -317,6 +412,71 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value) {
     }
     value.seconds = seconds;
     return DateRead::Read;
+}
+
+DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue& value) {
+    Cursor cursor(text);
+    Fields fields;
+    for (size_t at = 0; at < format.size(); ++at) {
+        const char c = format[at];
+        if (c == '%') {
+            if (++at == format.size() || !ReadConversion(cursor, format[at], fields)) {
+                return DateRead::NotThisForm;
+            }
+        } else if (IsBlank(c)) {
+            while (IsBlank(cursor.Peek())) {
+                cursor.Literal(cursor.Peek());
+            }
+        } else if (!cursor.Literal(c)) {
+            return DateRead::NotThisForm;
+        }
+    }
+    if (!cursor.AtEnd() || fields.minutes > 59 || fields.seconds > 59 ||
+        (fields.twelveHour ? fields.hours < 1 || fields.hours > 12 : fields.hours > 23)) {
+        return DateRead::NotThisForm;
+    }
+    const date::year year(static_cast<int>(fields.day.year));
+    date::sys_days day;
+    if (fields.dayOfYear != 0) {
+        day = date::sys_days(year / 1 / 1) + date::days(fields.dayOfYear - 1);
+        if (date::year_month_day(day).year() != year) {
+            return DateRead::NotThisForm;
+        }
+    } else {
+        const date::year_month_day ymd{year, date::month(fields.day.month),
+                                       date::day(fields.day.day)};
+        if (!ymd.ok()) {
+            return DateRead::NotThisForm;
+        }
+        day = date::sys_days(ymd);
+    }
+    const unsigned hours =
+        fields.twelveHour ? fields.hours % 12 + (fields.pm ? 12 : 0) : fields.hours;
+    const int64_t seconds = date::sys_seconds(day).time_since_epoch().count() + hours * 3600 +
+                            fields.minutes * 60 + fields.seconds;
+    value.seconds = seconds;
+    value.clock = {fields.clockFields, ' ', 0};
+    return fields.day.year < 1000 || seconds < kFirstInstant || seconds >= kEndInstant
+               ? DateRead::OutOfRange
+               : DateRead::Read;
+}
+
+std::string FormatFault(std::string_view format) {
+    for (size_t at = 0; at < format.size(); ++at) {
+        if (format[at] != '%') {
+            continue;
+        }
+        ++at;
+        if (at < format.size() && (format[at] == 'z' || format.substr(at, 2) == "Ez")) {
+            return "an offset (%z) may stand only at the end of the format";
+        }
+        if (at == format.size() || kConversions.find(format[at]) == std::string_view::npos) {
+            return "'" + std::string(format.substr(at - 1, 2)) +
+                   "' is not a conversion this tool reads; it reads %Y %y %m %d %e %b %B %j %H "
+                   "%I %p %M %S %D %F %R %T and %%";
+        }
+    }
+    return "";
 }
 
 std::string_view DayFormName(DayForm form) {

@@ -70,6 +70,17 @@ enum class DateRead {
 // name a day. A two-digit year reads as 20yy.
 DateRead ReadDate(std::string_view text, DayForm form, DateValue& value);
 
+// Reads the whole of `text` in a strftime-style `format` of the conversions %Y %y %m %d %e %b
+// %B %h %j %H %I %p %M %S %D %F %R %T %n %t %% (a blank in the format takes any blanks), without
+// an offset. A field the format lacks is the first of its kind: day 1, month 1, midnight. A
+// format with another conversion reads nothing (see FormatFault).
+DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue& value);
+
+// Why a --date-format, its final offset (%z, %Ez) split off, cannot be read: a conversion that
+// ReadFormatted does not read, such as a weekday, a width or an offset elsewhere; empty when it
+// can.
+std::string FormatFault(std::string_view format);
+
 // The form as --date-format writes it ("%Y-%m-%d"); for forms that strftime cannot write, a
 // description ("yyyyQq").
 std::string_view DayFormName(DayForm form);
