@@ -43,7 +43,7 @@ class Cursor {
     char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
 
     bool Literal(char c) {
-        if (Peek() != c) {
+        if (AtEnd() || text_[at_] != c) {
             return false;
         }
         ++at_;
