@@ -152,10 +152,8 @@ TEST(DateForms, RefuseFormatsOutsideTheConversionsRead) {
 
 TEST(DateForms, GuessTheFormatClosestToTheText) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Jan 1 2000 x", "%b %d %Y x"},
-        {"01/02/25", "%m/%d/%y"},
-        {"13/01/2025", "%d/%m/%Y"},
-        {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
+        {"Jan 1 2000 x", "%b %d %Y x"}, {"01/02/25", "%m/%d/%y"},
+        {"13/01/2025", "%d/%m/%Y"},     {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
         {"1 March 2001", "%d %B %Y"},
     };
     for (const auto& [text, format] : cases) {
@@ -197,11 +195,11 @@ TEST(BarTimes, GiveTwoDigitYearsTheCenturyThatKeepsTheFileInOrder) {
 TEST(CellNumber, ShowsTheDecimalMarkOnlyTheWholeFileCanConfirm) {
     using tessaryn::tool::MarkEvidence;
     const std::pair<const char*, MarkEvidence> cases[] = {
-        {"1.469,25", MarkEvidence::Comma},  {"1,5", MarkEvidence::Comma},
+        {"1.469,25", MarkEvidence::Comma},      {"1,5", MarkEvidence::Comma},
         {"5.792.140.000", MarkEvidence::Comma}, {"1.5", MarkEvidence::Point},
-        {"1,234.5", MarkEvidence::Point},   {"1.4700", MarkEvidence::Point},
-        {"1.470", MarkEvidence::Either},    {"1,234", MarkEvidence::Either},
-        {"1000", MarkEvidence::None},       {"XYZ", MarkEvidence::None},
+        {"1,234.5", MarkEvidence::Point},       {"1.4700", MarkEvidence::Point},
+        {"1.470", MarkEvidence::Either},        {"1,234", MarkEvidence::Either},
+        {"1000", MarkEvidence::None},           {"XYZ", MarkEvidence::None},
     };
     for (const auto& [cell, evidence] : cases) {
         EXPECT_EQ(tessaryn::tool::EvidenceOf(cell), evidence) << cell;

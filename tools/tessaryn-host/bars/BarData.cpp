@@ -47,7 +47,8 @@ void LabelWriter::Append(std::string& text, int32_t bar) {
         day_ = day.time_since_epoch().count();
         const date::year_month_day ymd(day);
         const unsigned month = static_cast<unsigned>(ymd.month());
-        char* end = PutDigits(dayText_.data(), static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
+        char* end =
+            PutDigits(dayText_.data(), static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
         if (kind == LabelKind::Quarter) {
             *end++ = 'Q';
             end = PutDigits(end, (month + 2) / 3, 1);

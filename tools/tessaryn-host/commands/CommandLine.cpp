@@ -60,9 +60,8 @@ namespace {
 
 // The parsed command, or null when none was named.
 const CLI::App* ParsedCommand(const CLI::App& tool) {
-    const std::vector<const CLI::App*> parsed = tool.get_subcommands([](const CLI::App* command) {
-        return command->parsed();
-    });
+    const std::vector<const CLI::App*> parsed =
+        tool.get_subcommands([](const CLI::App* command) { return command->parsed(); });
     return parsed.empty() ? nullptr : parsed.front();
 }
 
@@ -86,8 +85,8 @@ std::string Refusal(const CLI::App& tool, const CLI::Error& error) {
     const std::string name = command->get_name();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
         for (const CLI::Option* option : command->get_options()) {
-            if (option->count() > 1 && option->get_multi_option_policy() ==
-                                           CLI::MultiOptionPolicy::Throw) {
+            if (option->count() > 1 &&
+                option->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw) {
                 return name + ": " + option->get_name() + " is given " +
                        (option->count() == 2 ? std::string("twice")
                                              : std::to_string(option->count()) + " times") +
@@ -97,9 +96,10 @@ std::string Refusal(const CLI::App& tool, const CLI::Error& error) {
     }
     for (const std::string& word : command->remaining()) {
         if (word.size() > 1 && word[0] == '-' && word[1] != '-' && name == "run") {
-            return "run: " + word + " is no option of run; an expression that starts with '-' "
-                   "is taken for one: write it in parentheses, \"(" + word +
-                   ")\", or after --";
+            return "run: " + word +
+                   " is no option of run; an expression that starts with '-' "
+                   "is taken for one: write it in parentheses, \"(" +
+                   word + ")\", or after --";
         }
         if (word.size() > 1 && word[0] == '-') {
             return name + ": " + word + " is no option of " + name + "; " + name +

@@ -92,9 +92,9 @@ bool SplitOffset(std::string_view& text, int64_t& seconds) {
         value = static_cast<unsigned>((field[0] - '0') * 10 + (field[1] - '0'));
         return true;
     };
-    const bool read = digits.size() == 2   ? two(digits, hours)
-                      : digits.size() == 4 ? two(digits.substr(0, 2), hours) &&
-                                                 two(digits.substr(2), minutes)
+    const bool read = digits.size() == 2 ? two(digits, hours)
+                      : digits.size() == 4
+                          ? two(digits.substr(0, 2), hours) && two(digits.substr(2), minutes)
                       : digits.size() == 5 && digits[2] == ':'
                           ? two(digits.substr(0, 2), hours) && two(digits.substr(3), minutes)
                           : false;
@@ -153,8 +153,9 @@ bool BarTimes::ReadFormat(std::string_view text, DateValue& value) {
     const int64_t clock = value.seconds;
     value.seconds -= offset;
     value.clock.offset = offsetGiven_ ? ':' : '\0';
-    if (read == DateRead::OutOfRange || (read == DateRead::Read && (value.seconds < kFirstInstant ||
-                                                                    value.seconds >= kEndInstant))) {
+    if (read == DateRead::OutOfRange ||
+        (read == DateRead::Read &&
+         (value.seconds < kFirstInstant || value.seconds >= kEndInstant))) {
         throw InputError(QuotedField(text) + " reads with --date-format " + format_ +
                          " as a time outside the years 1000 to 9999" +
                          (format_.find("%Y") != std::string::npos && clock < kFirstInstant
@@ -192,10 +193,9 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
         if (now == before || (candidate.direction != 0 && direction != candidate.direction)) {
             const std::string here =
                 "line " + std::to_string(line) + " (" + std::string(text) + ")";
-            const std::string there =
-                "line " + std::to_string(previousLine_) + " (" +
-                std::string(previousText_.data(), previousSize_) +
-                (previousSize_ == previousText_.size() ? "...)" : ")");
+            const std::string there = "line " + std::to_string(previousLine_) + " (" +
+                                      std::string(previousText_.data(), previousSize_) +
+                                      (previousSize_ == previousText_.size() ? "...)" : ")");
             candidate.fault = now == before
                                   ? here + " repeats the date of " + there +
                                         "; a file of several series keeps one with --where "
@@ -219,9 +219,9 @@ void BarTimes::Refuse(std::string_view text) {
     }
     const std::string form(DayFormName(candidates_[0].form));
     throw InputError(QuotedField(text) +
-                     (firstText_.empty() ? " is not a date in a known form"
-                                         : " does not read in the form of the earlier dates, " +
-                                               form) +
+                     (firstText_.empty()
+                          ? " is not a date in a known form"
+                          : " does not read in the form of the earlier dates, " + form) +
                      "; give its form with --date-format, such as " + GuessFormat(text));
 }
 
@@ -295,11 +295,11 @@ BarTimes::Result BarTimes::Finish() {
     LabelKind kind = chosen.anyTime ? LabelKind::DateTime : LabelKind::Date;
     if (!chosen.offsetText.empty()) {
         kind = LabelKind::DateTimeUtc;
-    } else if (!chosen.formatted && (chosen.form == DayForm::YearMonth ||
-                                  chosen.form == DayForm::YearMonthSlash)) {
+    } else if (!chosen.formatted &&
+               (chosen.form == DayForm::YearMonth || chosen.form == DayForm::YearMonthSlash)) {
         kind = LabelKind::Month;
-    } else if (!chosen.formatted && (chosen.form == DayForm::YearQuarter ||
-                                  chosen.form == DayForm::YearDashQuarter)) {
+    } else if (!chosen.formatted &&
+               (chosen.form == DayForm::YearQuarter || chosen.form == DayForm::YearDashQuarter)) {
         kind = LabelKind::Quarter;
     } else if (!chosen.formatted && chosen.form == DayForm::Year) {
         kind = LabelKind::Year;

@@ -53,8 +53,7 @@ std::string PlainName(std::string_view name) {
 bool IsWeakDateName(std::string_view name) {
     const std::string plain = PlainName(name);
     for (const char* label : {"date", "time", "datetime", "timestamp", "dt", "day", "tradedate",
-                              "tradingday", "period", "timeperiod", "month", "yearmonth",
-                              "year"}) {
+                              "tradingday", "period", "timeperiod", "month", "yearmonth", "year"}) {
         if (plain == label) {
             return true;
         }
@@ -284,8 +283,9 @@ std::string UnreadableText(const FileBars& read, size_t index, const ColumnRead&
                "points";
     }
     if (mark == DecimalMark::Point && EvidenceOf(cell.text) == MarkEvidence::Comma) {
-        return text + " is not a number with a decimal point; if the file writes decimal "
-                      "commas, give --decimal ,";
+        return text +
+               " is not a number with a decimal point; if the file writes decimal "
+               "commas, give --decimal ,";
     }
     return text + " is not a number";
 }
@@ -351,9 +351,8 @@ void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& column
                 throw InputError(bars.source + ": " + error.what());
             }
             read.report.notes.push_back(
-                bars.source + ": column " + std::to_string(date.fields[0] + 1) + " (" +
-                date.name + ") does not date the bars: " + error.what() +
-                "; the bars are numbered from 0");
+                bars.source + ": column " + std::to_string(date.fields[0] + 1) + " (" + date.name +
+                ") does not date the bars: " + error.what() + "; the bars are numbered from 0");
             continue;
         }
         if (date.weak) {
@@ -514,8 +513,9 @@ FileBars ReadCsv(const CsvSource& source) {
     }
     for (const Filter& filter : layout.filters) {
         if (filter.matches == 0) {
-            throw InputError("--where " + filter.given.column + "=" + filter.given.value + ": no row of " +
-                             bars.source + " has " + QuotedField(filter.given.value) + " in " +
+            throw InputError("--where " + filter.given.column + "=" + filter.given.value +
+                             ": no row of " + bars.source + " has " +
+                             QuotedField(filter.given.value) + " in " +
                              ColumnText(filter.field, filter.given.column));
         }
     }
@@ -523,7 +523,8 @@ FileBars ReadCsv(const CsvSource& source) {
     if (markOpen && !fileMark.Note(bars.source).empty()) {
         read.report.notes.push_back(fileMark.Note(bars.source));
     }
-    FinishColumns(read, columns, mark, markOpen ? fileMark.Evidence() : "", source.decimal.has_value());
+    FinishColumns(read, columns, mark, markOpen ? fileMark.Evidence() : "",
+                  source.decimal.has_value());
     ChooseDates(read, layout, columns);
     for (DateWatch& watch : watches) {
         if (bars.labelKind != LabelKind::BarNumber || watch.failed) {
@@ -538,7 +539,8 @@ FileBars ReadCsv(const CsvSource& source) {
         read.report.notes.push_back(bars.source + ": " + ColumnText(watch.field, name) +
                                     " holds dates, such as " + QuotedField(watch.first) +
                                     ", but its name does not say so, and the bars are numbered "
-                                    "from 0; give --date-column " + name + " to date them");
+                                    "from 0; give --date-column " +
+                                    name + " to date them");
         break;
     }
     const std::string closeName = source.closeName.empty() ? "Close" : source.closeName;

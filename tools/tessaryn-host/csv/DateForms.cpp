@@ -12,15 +12,17 @@ namespace tessaryn::tool {
 
 namespace {
 
-static_assert(kFirstInstant ==
-              date::sys_seconds(date::sys_days(date::year(1000) / 1 / 1)).time_since_epoch().count());
-static_assert(kEndInstant ==
-              date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count());
+static_assert(
+    kFirstInstant ==
+    date::sys_seconds(date::sys_days(date::year(1000) / 1 / 1)).time_since_epoch().count());
+static_assert(
+    kEndInstant ==
+    date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count());
 
 constexpr std::array<std::string_view, kDayFormCount> kDayFormNames = {
-    "%Y-%m-%d", "%Y/%m/%d", "%Y%m%d",   "%d-%b-%y", "%d-%b-%Y", "%b %d, %Y",
-    "%b %d %Y", "%m/%d/%Y", "%d/%m/%Y", "%d.%m.%Y", "%Y-%m",    "%Y/%m",
-    "yyyyQq",   "yyyy-Qq",  "%Y",       "Unix seconds", "Unix milliseconds"};
+    "%Y-%m-%d", "%Y/%m/%d",     "%Y%m%d",           "%d-%b-%y", "%d-%b-%Y", "%b %d, %Y", "%b %d %Y",
+    "%m/%d/%Y", "%d/%m/%Y",     "%d.%m.%Y",         "%Y-%m",    "%Y/%m",    "yyyyQq",    "yyyy-Qq",
+    "%Y",       "Unix seconds", "Unix milliseconds"};
 
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "january", "february", "march",     "april",   "may",      "june",
@@ -221,7 +223,8 @@ DateRead ReadEpoch(std::string_view text, DayForm form, DateValue& value) {
         return DateRead::NotThisForm;
     }
     int64_t count = 0;
-    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), count);
+    const std::from_chars_result read =
+        std::from_chars(text.data(), text.data() + text.size(), count);
     if (read.ec != std::errc() || read.ptr != text.data() + text.size() ||
         (milliseconds && count % 1000 != 0)) {
         return DateRead::NotThisForm;
@@ -588,8 +591,8 @@ std::string GuessFormat(std::string_view text) {
             format += clockFields == 0 ? "%H" : clockFields == 1 ? "%M" : "%S";
             ++clockFields;
         } else if (IsDigit(run.front())) {
-            format += run.size() == 4   ? "%Y"
-                      : run.size() == 8 ? "%Y%m%d"
+            format += run.size() == 4                   ? "%Y"
+                      : run.size() == 8                 ? "%Y%m%d"
                       : nextDayField < dayFields.size() ? dayFields[nextDayField++]
                                                         : "%d";
         } else if (run.size() >= 3) {

@@ -11,8 +11,8 @@ void FileDecimalMark::See(std::string_view cell, size_t line) {
 }
 
 void FileDecimalMark::See(std::string_view cell, MarkEvidence evidence, size_t line) {
-    Cell* kept = evidence == MarkEvidence::Comma   ? &comma_
-                 : evidence == MarkEvidence::Point ? &point_
+    Cell* kept = evidence == MarkEvidence::Comma    ? &comma_
+                 : evidence == MarkEvidence::Point  ? &point_
                  : evidence == MarkEvidence::Either ? &either_
                                                     : nullptr;
     if (kept != nullptr && kept->text.empty()) {
@@ -38,8 +38,7 @@ std::string FileDecimalMark::Note(const std::string& source) const {
     if (either_.text.empty() || !point_.text.empty()) {
         return "";
     }
-    return source + ": numbers such as " + either_.text + " (line " +
-           std::to_string(either_.line) +
+    return source + ": numbers such as " + either_.text + " (line " + std::to_string(either_.line) +
            ") read with a decimal point, as nothing in the file says otherwise; if it writes "
            "decimal commas, where '.' groups thousands, give --decimal ,";
 }

@@ -68,9 +68,9 @@ void LineSource::Refill() {
     end_ += static_cast<size_t>(in.gcount());
     if (in.bad()) {
         const int reason = errno;
-        throw InputError("cannot read " + path_ + ": " +
-                         (reason != 0 ? std::generic_category().message(reason)
-                                      : "it is not a readable file"));
+        throw InputError(
+            "cannot read " + path_ + ": " +
+            (reason != 0 ? std::generic_category().message(reason) : "it is not a readable file"));
     }
     atEnd_ = in.eof();
 }

@@ -23,9 +23,9 @@ enum class MissingPolicy {
 };
 
 // The bars with every blank cell resolved: those of the columns the expressions read (the close
-// column among them when an expression reaches it) by the policy, all others as the empty marker. A note for the user (rows left out) joins the report's notes. Throws
-// InputError when a used column has an unreadable cell, or, for MissingPolicy::Error, a missing
-// one.
+// column among them when an expression reaches it) by the policy, all others as the empty marker. A
+// note for the user (rows left out) joins the report's notes. Throws InputError when a used column
+// has an unreadable cell, or, for MissingPolicy::Error, a missing one.
 BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& used);
 
 }  // namespace tessaryn::tool
