@@ -215,7 +215,9 @@ void BarTimes::Refuse(std::string_view text) {
                          "written), where the bars' times must lie");
     }
     if (!format_.empty()) {
-        throw InputError(QuotedField(text) + " does not match --date-format " + format_);
+        const std::string guess = GuessFormat(text);
+        throw InputError(QuotedField(text) + " does not match --date-format " + format_ +
+                         (guess != format_ ? "; its form looks like " + guess : ""));
     }
     const std::string form(DayFormName(candidates_[0].form));
     throw InputError(QuotedField(text) +
