@@ -67,7 +67,7 @@ TEST(DateForms, ReadEveryFormAsTheDateLibraryParsesIt) {
     }
 }
 
-TEST(DateForms, ReadTheFormsThatStrftimeCannotWrite) {
+TEST(DateForms, ReadTheFormsThatStrftimeCannotWriteExactly) {
     using date::days;
     using date::sys_days;
     using date::year;
@@ -77,6 +77,8 @@ TEST(DateForms, ReadTheFormsThatStrftimeCannotWrite) {
         int64_t instant;
     };
     const Case cases[] = {
+        {DayForm::Iso, "2024-03-28 09:00 +0100",
+         Instant(sys_days(year(2024) / 3 / 28) + std::chrono::hours(8))},
         {DayForm::YearMonth, "1995-01", Instant(sys_days(year(1995) / 1 / 1))},
         {DayForm::YearMonthSlash, "1995/12", Instant(sys_days(year(1995) / 12 / 1))},
         {DayForm::YearQuarter, "1974Q1", Instant(sys_days(year(1974) / 1 / 1))},

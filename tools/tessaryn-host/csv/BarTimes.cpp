@@ -171,7 +171,12 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue
     }
     const DateRead read = ReadDate(text, candidate.form, value);
     outOfRange_ = outOfRange_ || read == DateRead::OutOfRange;
-    return read == DateRead::Read && (!candidate.clock || *candidate.clock == value.clock);
+    // A given format's offset may be written in any of the offset forms, Z among them.
+    const auto fits = [&](const ClockShape& given) {
+        return given.fields == value.clock.fields && given.separator == value.clock.separator &&
+               (given.offset != 0) == (value.clock.offset != 0);
+    };
+    return read == DateRead::Read && (!candidate.clock || fits(*candidate.clock));
 }
 
 void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_view text,

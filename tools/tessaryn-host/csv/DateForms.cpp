@@ -269,6 +269,8 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
         clock.offset = 'Z';
         return cursor.AtEnd();
     }
+    // Some files write a blank before a numeric offset: 09:00 +0100.
+    cursor.Literal(' ');
     const char sign = cursor.Peek();
     if (!(cursor.Literal('+') || cursor.Literal('-'))) {
         return false;

@@ -38,10 +38,6 @@ struct ClockShape {
     char separator = 0;
     // The offset after the time: 0 for none, 'Z', ':' for +01:00, '+' for +0100 or +01.
     char offset = 0;
-
-    bool operator==(const ClockShape& other) const {
-        return fields == other.fields && separator == other.separator && offset == other.offset;
-    }
 };
 
 // One date read: its instant, and how it was written.
@@ -66,8 +62,8 @@ enum class DateRead {
 };
 
 // Reads the whole of `text` as a date of `form`, with an optional time of day (hh:mm or
-// hh:mm:ss after a space or T) and offset (Z, +01:00, +0100 or +01) after the day forms that
-// name a day. A two-digit year reads as 20yy.
+// hh:mm:ss after a space or T) and offset (Z, or +01:00, +0100 or +01 after an optional blank)
+// after the day forms that name a day. A two-digit year reads as 20yy.
 DateRead ReadDate(std::string_view text, DayForm form, DateValue& value);
 
 // Reads the whole of `text` in a strftime-style `format` of the conversions %Y %y %m %d %e %b
