@@ -157,9 +157,10 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
     chart.subtitle = "tessaryn-host run, plug-in " + pluginPath;
     chart.barCount = static_cast<size_t>(bars.barCount);
     chart.barTimes = bars.times;
-    chart.timesOfDay = bars.labelKind == LabelKind::DateTime;
-    if (bars.barCount > 0 && bars.labelKind != LabelKind::BarNumber &&
-        bars.Label(0).back() == 'Z') {
+    chart.timesOfDay =
+        bars.labelKind == LabelKind::DateTime || bars.labelKind == LabelKind::DateTimeUtc;
+    // Times read with offsets are labelled in UTC, and so are the chart's.
+    if (bars.labelKind == LabelKind::DateTimeUtc) {
         chart.timeMark = "Z";
     }
     chart.panels.emplace_back();
