@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "standin/HostError.h"
 
@@ -35,7 +36,16 @@ std::string PluginFile(const std::string& path) {
     if (path.empty() || given.has_parent_path() || given.has_root_name()) {
         return path;
     }
-    return (std::filesystem::path(".") / given).string();
+    const std::filesystem::path here = std::filesystem::path(".") / given;
+    std::error_code error;
+    if (!std::filesystem::exists(here, error)) {
+        const std::filesystem::path beside =
+            std::filesystem::path(standin::DefaultPluginPath()).parent_path() / given;
+        if (std::filesystem::exists(beside, error)) {
+            return beside.string();
+        }
+    }
+    return here.string();
 }
 
 CLI::Validator OneOf(const std::vector<std::string>& words) {

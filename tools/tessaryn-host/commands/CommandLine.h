@@ -21,7 +21,8 @@ void AddPluginOption(CLI::App& command, std::string& path);
 void RequireWellFormed(const standin::Plugin& plugin);
 
 // A plug-in path as a command-line tool reads a file argument: a name without a folder names a
-// file in the current folder, not one the system's library search finds.
+// file in the current folder, or, when there is none there, the one of that name beside this
+// program (where its own plug-in lies); never one the system's library search finds.
 std::string PluginFile(const std::string& path);
 
 // A check that a value is one of `words`, refusing others as "'x' is not one of a, b, c".
