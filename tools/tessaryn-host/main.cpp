@@ -9,7 +9,9 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "crash/CrashReport.h"
+#include "crash/StopSignals.h"
 #include "host/PluginRecords.h"
+#include "output/StandardStreams.h"
 #include "standin/HostError.h"
 #include "text/InputError.h"
 
@@ -34,9 +36,7 @@ int StatusOf(const std::exception& error) {
 }
 
 int Finish(int status) {
-    if (!std::cout.flush()) {
-        throw std::runtime_error("cannot write standard output");
-    }
+    tessaryn::tool::RequireWritten(std::cout, "standard output");
     return status;
 }
 
@@ -44,8 +44,10 @@ int Finish(int status) {
 
 int main(int argc, char** argv) {
     tessaryn::tool::ReportPluginCrashes();
+    tessaryn::tool::RemoveTemporariesWhenStopped();
     // Standard output carries large CSV files; nothing here writes to it through stdio.
     std::ios::sync_with_stdio(false);
+    tessaryn::tool::UseStandardStreamsAsBytes();
     CLI::App app(
         "Loads a plug-in of this interface as the charting host does, reports its "
         "records and runs its formula functions on price bars.",
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
             }
         }
         return 2;
+    } catch (const tessaryn::tool::StandardOutputClosed&) {
+        return 141;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "tessaryn-host: " << error.what() << "\n";

@@ -14,6 +14,7 @@
 #include "formula/FormulaColumns.h"
 #include "output/BarTable.h"
 #include "output/OutputFile.h"
+#include "output/StandardStreams.h"
 #include "text/InputError.h"
 #include "text/NumberText.h"
 
@@ -71,17 +72,42 @@ void WriteNotes(const std::vector<std::string>& notes, size_t from) {
 }
 
 // An output file the options ask for, made (and so checked) at once; null when not asked for.
-std::unique_ptr<PendingFile> Output(const std::string& path, const RunOptions& options) {
-    return path.empty()
-               ? nullptr
-               : std::make_unique<PendingFile>(path, std::vector<std::string>{options.data.path});
+std::unique_ptr<PendingFile> Output(const std::string& path) {
+    return path.empty() ? nullptr : std::make_unique<PendingFile>(path);
+}
+
+// The regular file at a path, for comparison with the outputs; nothing for anything else.
+std::optional<FileIdentity> RegularFile(const std::string& path) {
+    const FileFacts facts = LookAt(path);
+    return facts.kind == FileFacts::Kind::Regular ? std::optional(facts.identity) : std::nullopt;
+}
+
+// Throws InputError when an output would land on an input, on standard output's file or on
+// another output: compared as files, so that no other name for a file (a link, a relative
+// path, /dev/stdin) slips by.
+void RefuseClashes(const RunOptions& options, const std::vector<const PendingFile*>& outputs,
+                   const std::vector<std::string>& optionNames) {
+    std::vector<NamedFile> written;
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k] != nullptr) {
+            written.push_back({optionNames[k] + " " + outputs[k]->Path(), outputs[k]->Identity()});
+        }
+    }
+    const bool fromStandardInput = options.data.path == "-";
+    RefuseClashes(written,
+                  {{fromStandardInput ? "standard input" : "the data file " + options.data.path,
+                    fromStandardInput ? StandardStreamFile(0) : RegularFile(options.data.path)},
+                   {"the plug-in " + options.pluginPath, RegularFile(options.pluginPath)},
+                   {"standard output", StandardStreamFile(1)}});
 }
 
 int Run(const RunOptions& options) {
     // Nothing is read or called until every output is known to be writable.
-    const std::unique_ptr<PendingFile> svg = Output(options.svgPath, options);
-    const std::unique_ptr<PendingFile> html = Output(options.htmlPath, options);
-    const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath, options);
+    const std::unique_ptr<PendingFile> svg = Output(options.svgPath);
+    const std::unique_ptr<PendingFile> html = Output(options.htmlPath);
+    const std::unique_ptr<PendingFile> numbersFile = Output(options.numbersPath);
+    RefuseClashes(options, {svg.get(), html.get(), numbersFile.get()},
+                  {"--svg", "--html", "--numbers"});
     std::vector<Expression> expressions;
     std::vector<std::string> resultNames;
     for (const std::string& text : options.expressions) {
@@ -126,19 +152,27 @@ int Run(const RunOptions& options) {
             numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
         }
     }
+    // Every output is written before any is put in place, so that they appear together.
     if (svg != nullptr || html != nullptr) {
         const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays, places);
         if (svg != nullptr) {
-            svg->Commit([&](std::ostream& out) { WriteSvg(out, chart); });
+            svg->Write([&](std::ostream& out) { WriteSvg(out, chart); });
         }
         if (html != nullptr) {
-            html->Commit([&](std::ostream& out) { WriteHtml(out, chart); });
+            html->Write([&](std::ostream& out) { WriteHtml(out, chart); });
         }
     }
     if (numbersFile != nullptr) {
-        numbersFile->Commit([&](std::ostream& out) { out << numbers; });
-    } else {
+        numbersFile->Write([&](std::ostream& out) { out << numbers; });
+    }
+    for (PendingFile* output : {svg.get(), html.get(), numbersFile.get()}) {
+        if (output != nullptr) {
+            output->Commit();
+        }
+    }
+    if (numbersFile == nullptr && !numbers.empty()) {
         std::cerr << numbers;
+        RequireWritten(std::cerr, "the number results to standard error");
     }
     if (!arrays.empty()) {
         std::vector<const NumericColumn*> columns;

@@ -2,20 +2,15 @@
 
 #include <filesystem>
 #include <random>
-#include <system_error>
+#include <stdexcept>
 
+#include "output/FileWriteBuffer.h"
+#include "output/PendingTemporaries.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
-}
 
 // A name beside the target that no other run picks.
 std::string TemporaryName(const std::string& path) {
@@ -23,70 +18,149 @@ std::string TemporaryName(const std::string& path) {
     return path + ".tmp-" + std::to_string(random()) + std::to_string(random());
 }
 
+std::string FolderText(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? std::string("the current folder") : folder;
+}
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+    throw InputError("cannot write " + path + ": " + why);
+}
+
+// Fills `file` through `write`; throws naming `path` and the system's reason on failure.
+void Fill(NativeFile file, const std::string& path,
+          const std::function<void(std::ostream&)>& write) {
+    FileWriteBuffer buffer(file);
+    std::ostream out(&buffer);
+    write(out);
+    out.flush();
+    if (!buffer.Failure().empty()) {
+        throw std::runtime_error("cannot write " + path + ": " + buffer.Failure());
+    }
+}
+
 }  // namespace
 
-PendingFile::PendingFile(const std::string& path, const std::vector<std::string>& inputs)
-    : path_(path) {
-    for (const std::string& input : inputs) {
-        if (input != "-" && SameFile(path, input)) {
-            throw InputError("cannot write " + path + ": it is the input file " + input);
-        }
+PendingFile::PendingFile(const std::string& path) : path_(path), facts_(LookAt(path)) {
+    switch (facts_.kind) {
+        case FileFacts::Kind::NoFolder:
+            Refuse(path, "the folder " + FolderText(path) + " does not exist");
+        case FileFacts::Kind::Folder:
+            Refuse(path, "it is a folder");
+        case FileFacts::Kind::BrokenLink:
+            Refuse(path,
+                   "it is a symbolic link to a file that does not exist (" + facts_.failure + ")");
+        case FileFacts::Kind::Unknown:
+            Refuse(path, facts_.failure);
+        case FileFacts::Kind::Stream:
+            stream_ = OpenForWriting(path);
+            if (stream_ == kNoFile) {
+                Refuse(path, LastSystemError());
+            }
+            return;
+        case FileFacts::Kind::Regular:
+            if (facts_.links > 1) {
+                Refuse(path,
+                       "it has " + std::to_string(facts_.links - 1) +
+                           " other hard link(s), which replacing it would part from it; write to "
+                           "another name");
+            }
+            break;
+        case FileFacts::Kind::Absent:
+            break;
     }
-    const fs::path folder = fs::path(path).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !fs::is_directory(folder, error)) {
-        throw InputError("cannot write " + path + ": the folder " + folder.string() +
-                         " does not exist");
-    }
-    if (fs::is_directory(path, error)) {
-        throw InputError("cannot write " + path + ": it is a folder");
-    }
+    identity_ = facts_.identity;
     // Proven writable now, but left absent while the work runs: a plug-in that ends the tool
     // must not leave a temporary file behind.
-    Open();
-    file_.close();
-    Remove();
+    CreateTemporary();
+    RemoveTemporary();
 }
 
 PendingFile::~PendingFile() {
-    if (!committed_) {
-        file_.close();
-        Remove();
+    RemoveTemporary();
+    if (stream_ != kNoFile) {
+        CloseFile(stream_);
     }
 }
 
-void PendingFile::Open() {
-    temporary_ = TemporaryName(path_);
-    file_.open(temporary_, std::ios::binary);
-    if (!file_) {
-        const fs::path folder = fs::path(path_).parent_path();
+void PendingFile::CreateTemporary() {
+    temporary_ = TemporaryName(facts_.resolved);
+    slot_ = HoldTemporary(temporary_);
+    temporaryFile_ =
+        CreateExclusive(temporary_, facts_.kind == FileFacts::Kind::Regular ? &facts_ : nullptr);
+    if (temporaryFile_ == kNoFile) {
+        const std::string why = LastSystemError();
+        ReleaseTemporary(slot_);
+        slot_ = -1;
         throw InputError("cannot write " + path_ + ": cannot create a file in " +
-                         (folder.empty() ? std::string("the current folder") : folder.string()));
+                         FolderText(facts_.resolved) + " (" + why + ")");
     }
 }
 
-void PendingFile::Remove() {
-    std::error_code error;
-    fs::remove(temporary_, error);
+void PendingFile::RemoveTemporary() {
+    if (temporaryFile_ != kNoFile) {
+        CloseFile(temporaryFile_);
+        temporaryFile_ = kNoFile;
+    }
+    if (slot_ >= 0) {
+        RemoveNow(temporary_.c_str());
+        ReleaseTemporary(slot_);
+        slot_ = -1;
+    }
 }
 
-void PendingFile::Commit(const std::function<void(std::ostream&)>& write) {
-    Open();
-    write(file_);
-    file_.close();
-    std::error_code error;
-    if (file_) {
-        fs::rename(temporary_, path_, error);
+void PendingFile::Write(const std::function<void(std::ostream&)>& write) {
+    if (stream_ != kNoFile) {
+        Fill(stream_, path_, write);
+        return;
     }
-    if (!file_ || error) {
-        throw InputError("cannot write " + path_ +
-                         (error ? ": " + error.message() : std::string()));
+    CreateTemporary();
+    Fill(temporaryFile_, path_, write);
+    if (!SyncToDisk(temporaryFile_)) {
+        throw std::runtime_error("cannot write " + path_ + ": " + LastSystemError());
     }
-    committed_ = true;
+    written_ = true;
+}
+
+void PendingFile::Commit() {
+    if (!written_) {
+        return;
+    }
+    const bool closed = CloseFile(temporaryFile_);
+    temporaryFile_ = kNoFile;
+    if (!closed || !ReplaceWith(temporary_, facts_.resolved)) {
+        throw std::runtime_error("cannot write " + path_ + ": " + LastSystemError());
+    }
+    ReleaseTemporary(slot_);
+    slot_ = -1;
+    written_ = false;
+}
+
+void RefuseClashes(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs) {
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        const NamedFile& output = outputs[k];
+        if (!output.identity) {
+            continue;
+        }
+        const auto clash = [&](const NamedFile& other) {
+            if (other.identity && *other.identity == *output.identity) {
+                throw InputError("cannot write " + output.name + ": it is the same file as " +
+                                 other.name);
+            }
+        };
+        for (const NamedFile& input : inputs) {
+            clash(input);
+        }
+        for (size_t j = 0; j < k; ++j) {
+            clash(outputs[j]);
+        }
+    }
 }
 
 void WriteFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    PendingFile(path, {}).Commit(write);
+    PendingFile file(path);
+    file.Write(write);
+    file.Commit();
 }
 
 }  // namespace tessaryn::tool
