@@ -14,6 +14,7 @@
 #include "output/StandardStreams.h"
 #include "standin/HostError.h"
 #include "text/InputError.h"
+#include "text/MessageText.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         return 141;
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << "tessaryn-host: " << error.what() << "\n";
+        std::cerr << "tessaryn-host: " << tessaryn::tool::Printable(error.what()) << "\n";
         return StatusOf(error);
     }
 }

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -16,6 +18,19 @@ namespace tessaryn::tool {
 namespace {
 
 constexpr int kMostThreads = 64;
+
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal: a minus sign or a larger
+// number is refused rather than wrapped or clamped.
+const CLI::Validator kSeedRange(
+    [](const std::string& text) {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const std::from_chars_result read = std::from_chars(text.data(), end, value);
+        return read.ec == std::errc() && read.ptr == end
+                   ? std::string()
+                   : "must be a whole number from 0 to 18446744073709551615, not " + text;
+    },
+    "0..2^64-1");
 
 struct CheckOptions {
     std::string pluginOption;
@@ -68,6 +83,7 @@ Command AddCheckCommand(CLI::App& tool) {
     command
         ->add_option("--seed", options->settings.seed,
                      "seed of the random arguments; the same seed makes the same calls")
+        ->check(kSeedRange)
         ->capture_default_str();
     command->add_option("--threads", options->settings.threads, "threads of the threads probe")
         ->check(CLI::Range(1, kMostThreads))

@@ -16,6 +16,7 @@
 #include "output/OutputFile.h"
 #include "output/StandardStreams.h"
 #include "text/InputError.h"
+#include "text/MessageText.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {

@@ -1,10 +1,13 @@
 #include "csv/CsvReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "csv/BarTimes.h"
 #include "csv/CellNumber.h"
@@ -133,22 +136,60 @@ std::optional<size_t> FindName(const std::vector<std::string>& names, std::strin
     return std::nullopt;
 }
 
+// FNV-1a of the name in lower case as names match, ASCII letters only
+// (standin::SameNameIgnoringCase), so that names alike but for case hash alike.
+uint64_t CaselessHash(std::string_view name) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name) {
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        hash = (hash ^ static_cast<unsigned char>(lower)) * 0x100000001b3u;
+    }
+    return hash;
+}
+
+// The first column whose name repeats an earlier one's without regard to case, with that
+// earlier one; nothing when every name differs. One pass over the names with an open table of
+// their hashes, which a header of a million columns keeps in memory that the cache can serve.
+std::optional<std::pair<size_t, size_t>> FirstRepeatedName(const std::vector<std::string>& names) {
+    struct Slot {
+        uint64_t hash;
+        // The column's index + 1; 0 for an empty slot.
+        size_t column;
+    };
+    size_t size = 16;
+    while (size < 2 * names.size()) {
+        size *= 2;
+    }
+    std::vector<Slot> table(size, Slot{0, 0});
+    for (size_t k = 0; k < names.size(); ++k) {
+        const uint64_t hash = CaselessHash(names[k]);
+        size_t at = hash & (size - 1);
+        for (; table[at].column != 0; at = (at + 1) & (size - 1)) {
+            const size_t earlier = table[at].column - 1;
+            if (table[at].hash == hash && standin::SameNameIgnoringCase(names[earlier], names[k])) {
+                return std::pair(earlier, k);
+            }
+        }
+        table[at] = {hash, k + 1};
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header,
                                      const std::string& place) {
     const size_t count = header.size();
     std::vector<std::string> names;
+    names.reserve(count);
     for (size_t k = 0; k < count; ++k) {
-        const std::string name(Trim(header[k]));
-        if (name.empty()) {
+        names.emplace_back(Trim(header[k]));
+        if (names.back().empty()) {
             throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
         }
-        for (size_t j = 0; j < k; ++j) {
-            if (standin::SameNameIgnoringCase(names[j], name)) {
-                throw InputError(place + ColumnText(j, names[j]) + " and " + ColumnText(k, name) +
-                                 " have the same name");
-            }
-        }
-        names.push_back(name);
+    }
+    if (const auto repeat = FirstRepeatedName(names)) {
+        const auto [earlier, later] = *repeat;
+        throw InputError(place + ColumnText(earlier, names[earlier]) + " and " +
+                         ColumnText(later, names[later]) + " have the same name");
     }
     return names;
 }

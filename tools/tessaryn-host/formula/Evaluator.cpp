@@ -3,17 +3,18 @@
 #include "host/FormulaValue.h"
 #include "standin/Names.h"
 #include "text/InputError.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::tool {
 
 namespace {
 
 std::string FunctionNames(const standin::Plugin& plugin) {
-    std::string names;
+    std::vector<std::string> names;
     for (int32_t i = 0; i < plugin.TableCount(); ++i) {
-        names += (i == 0 ? "" : ", ") + std::string(plugin.Table()[i].name);
+        names.emplace_back(plugin.Table()[i].name);
     }
-    return names;
+    return NameList(names);
 }
 
 // One element of an operation in single precision; an empty operand gives an empty result.
@@ -76,6 +77,10 @@ void Evaluator::Add(Expression expression) {
     if (!name.empty() && Column(name) != nullptr) {
         Fail(expression, 0, name + " is a column of " + bars_.source + " already");
     }
+    // The output's first column is headed with the label column's name.
+    if (!name.empty() && standin::SameNameIgnoringCase(name, bars_.labelName)) {
+        Fail(expression, 0, name + " heads the label column of the output already");
+    }
     if (!name.empty() && Result(name, expressions_.size())) {
         Fail(expression, 0, name + " names an earlier result already");
     }
@@ -105,18 +110,19 @@ Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionN
             if (const std::optional<size_t> result = Result(node.name, expressions_.size())) {
                 return expressions_[*result].kind;
             }
-            std::string known;
+            std::vector<std::string> known;
             for (const NumericColumn& column : bars_.columns) {
-                known += column.name + ", ";
+                known.push_back(column.name);
             }
             for (const Checked& earlier : expressions_) {
                 if (!earlier.expression.resultName.empty()) {
-                    known += earlier.expression.resultName + ", ";
+                    known.push_back(earlier.expression.resultName);
                 }
             }
+            known.emplace_back("BarIndex");
             Fail(expression, node.position,
-                 "unknown column " + node.name + " in " + bars_.source + " (columns: " + known +
-                     "BarIndex)");
+                 "unknown column " + node.name + " in " + bars_.source +
+                     " (columns: " + NameList(known) + ")");
         }
         case ExpressionNode::Kind::Negate:
             return Check(expression, node.children[0]);
