@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace tessaryn::standin {
 
 // The plug-in function a thread is inside: the library's path and the function's name, both
@@ -26,5 +29,25 @@ class PluginCallMark {
 // Where the calling thread is. A plain read of thread-local storage, without locks or
 // allocation, so that a signal handler on the thread that faulted may call it.
 PluginCallPlace CurrentPluginCall();
+
+// A call that is running on any thread (the one that started last), so that a crash on a
+// thread of the plug-in's own during a call is laid at the call's door. Lock-free reads alone.
+PluginCallPlace AnyPluginCall();
+
+// The loaded plug-in's path and the address ranges of its code, noted by the loader so that a
+// crash handler can tell a fault in the plug-in's code from one elsewhere. One plug-in at a
+// time; noting another replaces it.
+struct CodeRange {
+    uintptr_t begin;
+    uintptr_t end;
+};
+constexpr size_t kMostCodeRanges = 8;
+void NoteLoadedPlugin(const char* path, const CodeRange* ranges, size_t count);
+// Forgets the plug-in noted with that path, when it is the one noted.
+void ForgetLoadedPlugin(const char* path);
+// The noted plug-in's path, or null.
+const char* LoadedPlugin();
+// The noted plug-in's path when `address` lies in its code, else null.
+const char* PluginOwningCode(uintptr_t address);
 
 }  // namespace tessaryn::standin

@@ -1,11 +1,13 @@
 #include "standin/PluginLibrary.h"
 
 #include "standin/HostError.h"
+#include "standin/PluginCallMark.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
@@ -15,16 +17,38 @@ namespace tessaryn::standin {
 
 #if defined(_WIN32)
 
-PluginLibrary::PluginLibrary(const std::string& path)
-    : path_(path), handle_(LoadLibraryA(path.c_str())) {
+namespace {
+
+// The whole image of a loaded module, from its headers.
+CodeRange ImageRange(HMODULE module) {
+    const auto base = reinterpret_cast<uintptr_t>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return {base, base + nt->OptionalHeader.SizeOfImage};
+}
+
+}  // namespace
+
+PluginLibrary::PluginLibrary(const std::string& path) : path_(path), handle_(nullptr) {
+    {
+        // The library's start-up code runs inside the load.
+        const PluginCallMark mark(path_.c_str(), "loading");
+        handle_ = LoadLibraryA(path.c_str());
+    }
     if (handle_ == nullptr) {
         throw HostError("cannot load plug-in " + path + ": error " +
                         std::to_string(GetLastError()));
     }
+    const CodeRange image = ImageRange(static_cast<HMODULE>(handle_));
+    NoteLoadedPlugin(path_.c_str(), &image, 1);
 }
 
 PluginLibrary::~PluginLibrary() {
-    FreeLibrary(static_cast<HMODULE>(handle_));
+    {
+        const PluginCallMark mark(path_.c_str(), "unloading");
+        FreeLibrary(static_cast<HMODULE>(handle_));
+    }
+    ForgetLoadedPlugin(path_.c_str());
 }
 
 void* PluginLibrary::Symbol(const char* name) const {
@@ -40,15 +64,57 @@ std::string DefaultPluginPath() {
 
 #else
 
-PluginLibrary::PluginLibrary(const std::string& path)
-    : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+namespace {
+
+struct CodeSearch {
+    ElfW(Addr) base;
+    CodeRange ranges[kMostCodeRanges];
+    size_t count;
+};
+
+// Collects the executable segments of the object loaded at search->base.
+int CollectCode(dl_phdr_info* info, size_t, void* data) {
+    auto* search = static_cast<CodeSearch*>(data);
+    if (info->dlpi_addr != search->base) {
+        return 0;
+    }
+    for (ElfW(Half) k = 0; k < info->dlpi_phnum && search->count < kMostCodeRanges; ++k) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[k];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+            const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+            search->ranges[search->count++] = {begin, begin + segment.p_memsz};
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+PluginLibrary::PluginLibrary(const std::string& path) : path_(path), handle_(nullptr) {
+    {
+        // The library's constructors run inside the load.
+        const PluginCallMark mark(path_.c_str(), "loading");
+        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (handle_ == nullptr) {
         throw HostError("cannot load plug-in " + path + ": " + dlerror());
     }
+    link_map* map = nullptr;
+    CodeSearch search{};
+    if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
+        search.base = map->l_addr;
+        dl_iterate_phdr(CollectCode, &search);
+    }
+    NoteLoadedPlugin(path_.c_str(), search.ranges, search.count);
 }
 
 PluginLibrary::~PluginLibrary() {
-    dlclose(handle_);
+    {
+        // The library's destructors run inside the unload.
+        const PluginCallMark mark(path_.c_str(), "unloading");
+        dlclose(handle_);
+    }
+    ForgetLoadedPlugin(path_.c_str());
 }
 
 void* PluginLibrary::Symbol(const char* name) const {

@@ -7,6 +7,7 @@
 #include "chart/SvgWriter.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "crash/PluginEnding.h"
 #include "csv/CsvReader.h"
 #include "csv/MissingValues.h"
 #include "formula/Evaluator.h"
@@ -103,6 +104,7 @@ void RefuseClashes(const RunOptions& options, const std::vector<const PendingFil
 }
 
 int Run(const RunOptions& options) {
+    ReportPluginExits();
     // Nothing is read or called until every output is known to be writable.
     const std::unique_ptr<PendingFile> svg = Output(options.svgPath);
     const std::unique_ptr<PendingFile> html = Output(options.htmlPath);

@@ -3,51 +3,37 @@
 #include <csignal>
 
 #include "crash/CrashSignals.h"
+#include "crash/PluginEnding.h"
 #include "standin/PluginCallMark.h"
-#include "text/FixedLine.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <unistd.h>
+#include <ucontext.h>
 #endif
 
 namespace tessaryn::tool {
 
 namespace {
 
-// Writes the line and ends the process; async-signal-safe calls alone.
-[[noreturn]] void ReportCrash(const standin::PluginCallPlace& place, const char* kind) {
-    FixedLine line;
-    line.Add("tessaryn-host: plug-in ");
-    line.Add(place.path);
-    line.Add(": ");
-    line.Add(place.function);
-    line.Add(" crashed (");
-    line.Add(kind);
-    line.Add(")\n");
-#if defined(_WIN32)
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written,
-              nullptr);
-    TerminateProcess(GetCurrentProcess(), 1);
-#else
-    const char* next = line.text;
-    size_t left = line.length;
-    while (left > 0) {
-        const ssize_t wrote = write(STDERR_FILENO, next, left);
-        if (wrote <= 0) {
-            break;
-        }
-        next += wrote;
-        left -= static_cast<size_t>(wrote);
+// The plug-in's crash, if it is one: a call running on this thread or any other, code of the
+// plug-in at `address`, or a thread other than the tool's own while a plug-in is loaded.
+// Ends the process with the report; returns when the crash is not the plug-in's.
+void ReportIfPlugin(const char* kind, uintptr_t address) {
+    standin::PluginCallPlace place = standin::CurrentPluginCall();
+    if (!InPluginCall(place)) {
+        place = standin::AnyPluginCall();
     }
-#endif
-    _exit(1);
-}
-
-bool InPluginCall(const standin::PluginCallPlace& place) {
-    return place.path != nullptr && place.function != nullptr;
+    if (InPluginCall(place)) {
+        EndForPlugin(place.path, place.function, {" crashed (", kind, ")"});
+    }
+    if (const char* path = standin::PluginOwningCode(address)) {
+        EndForPlugin(path, nullptr, {" crashed (", kind, ") in its own code"});
+    }
+    const char* loaded = standin::LoadedPlugin();
+    if (loaded != nullptr && !OnMainThread()) {
+        EndForPlugin(loaded, nullptr, {" crashed (", kind, ") on a thread it started"});
+    }
 }
 
 #if defined(_WIN32)
@@ -78,20 +64,16 @@ const char* ExceptionKind(DWORD code) {
 }
 
 LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
-    const standin::PluginCallPlace place = standin::CurrentPluginCall();
-    if (!InPluginCall(place)) {
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    ReportCrash(place, ExceptionKind(pointers->ExceptionRecord->ExceptionCode));
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    ReportIfPlugin(ExceptionKind(record.ExceptionCode),
+                   reinterpret_cast<uintptr_t>(record.ExceptionAddress));
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // abort() raises SIGABRT through the C runtime, not as an exception. The runtime resets the
 // handler before calling it, so returning lets abort end the process as it would have.
 void OnAbort(int) {
-    const standin::PluginCallPlace place = standin::CurrentPluginCall();
-    if (InPluginCall(place)) {
-        ReportCrash(place, "abort");
-    }
+    ReportIfPlugin("abort", 0);
 }
 
 #else
@@ -111,11 +93,21 @@ const char* SignalKind(int signal) {
     }
 }
 
-void OnSignal(int signal, siginfo_t*, void*) {
-    const standin::PluginCallPlace place = standin::CurrentPluginCall();
-    if (InPluginCall(place)) {
-        ReportCrash(place, SignalKind(signal));
-    }
+// The address of the instruction that faulted.
+uintptr_t FaultingInstruction(void* context) {
+    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(machine->gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(machine->pc);
+#else
+    static_cast<void>(machine);
+    return 0;
+#endif
+}
+
+void OnSignal(int signal, siginfo_t*, void* context) {
+    ReportIfPlugin(SignalKind(signal), FaultingInstruction(context));
     // Not the plug-in's: the default disposition takes the signal, which stays blocked until
     // this handler returns. A fault then strikes again, with the default in place.
     struct sigaction standard {};
@@ -130,6 +122,7 @@ void OnSignal(int signal, siginfo_t*, void*) {
 }  // namespace
 
 void ReportPluginCrashes() {
+    NoteMainThread();
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(OnException);
     std::signal(SIGABRT, OnAbort);
