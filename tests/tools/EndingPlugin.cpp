@@ -5,7 +5,7 @@
 //   ENDING_THREAD_CRASHES_IN_CALL  ExampleMA starts a thread that writes through a null
 //                                  pointer, and waits for it.
 //   ENDING_THREAD_FAULTS           Init starts a thread that writes through a null pointer a
-//                                  little later, while no call runs.
+//                                  second later, while no call runs.
 //   ENDING_THREAD_ABORTS           the same, with abort(): the fault lies in the C library.
 #include <chrono>
 #include <cstdlib>
@@ -24,10 +24,11 @@ namespace {
     *nowhere = 1;
 }
 
-// Long enough for the tool to be waiting for its input, with no call running.
+// Long enough for the tool to be waiting for its input, or writing its outputs, with no call
+// running.
 [[maybe_unused]] void Later(void (*crash)()) {
     std::thread([crash] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         crash();
     }).detach();
 }
