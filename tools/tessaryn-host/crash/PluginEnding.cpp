@@ -72,10 +72,10 @@ void EndForPlugin(const char* path, const char* function,
     RemoveTemporaries();
     FixedLine line;
     line.Add("tessaryn-host: plug-in ");
-    line.Add(path);
+    line.AddPrintable(path);
     if (function != nullptr) {
         line.Add(": ");
-        line.Add(function);
+        line.AddPrintable(function);
     }
     for (const char* word : words) {
         line.Add(word);
