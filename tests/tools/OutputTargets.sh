@@ -87,6 +87,12 @@ any_user_cases() {
     [ -p pipe.svg ] || fail "pipe.svg is no longer a FIFO"
     grep -q "</svg>" from-pipe.svg || fail "the chart did not come through the FIFO"
 
+    # The machine's /dev/null, which only root could replace: as anyone else it is written in
+    # place, twice over without a clash.
+    if [ "$(id -u)" != 0 ]; then
+        run_tool 0 --data data.csv --svg /dev/null --html /dev/null "ExampleMA(Close, 2)"
+    fi
+
     # Number results lost to a full standard error fail the run.
     "$tool" run --plugin "$plugin" --data data.csv "ruxSpline(BarIndex, Close, 3, 0)" 2>/dev/full
     [ $? = 1 ] || fail "number results written to a full standard error did not give status 1"
