@@ -54,7 +54,7 @@ any_user_cases() {
     cp "$plugin" plugin.so
     "$tool" run --plugin plugin.so --data data.csv --svg plugin.so "ExampleMA(Close, 2)" 2>err.txt
     [ $? = 2 ] || fail "--svg naming the plug-in was not refused"
-    says "cannot write --svg plugin.so: it is the same file as the plug-in plugin.so"
+    says "cannot write --svg plugin.so: it is the same file as the plug-in ./plugin.so"
     cmp -s plugin.so "$plugin" || fail "the plug-in was changed"
     "$tool" run --plugin "$plugin" --data data.csv --numbers numbers.txt \
         "ruxSpline(BarIndex, Close, 3, 0)" >numbers.txt 2>err.txt

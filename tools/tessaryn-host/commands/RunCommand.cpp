@@ -69,7 +69,7 @@ CsvSource Source(const RunOptions& options) {
 
 void WriteNotes(const std::vector<std::string>& notes, size_t from) {
     for (size_t k = from; k < notes.size(); ++k) {
-        std::cerr << "tessaryn-host: note: " << notes[k] << "\n";
+        std::cerr << "tessaryn-host: note: " << Printable(notes[k]) << "\n";
     }
 }
 
