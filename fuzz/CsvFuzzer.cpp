@@ -86,27 +86,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (onlyUsed) {
         source.onlyColumns = {"Close", "open", "Volume", "b"};
     }
+    FileBars read;
+    try {
+        read = ReadCsv(source);
+    } catch (const InputError&) {
+        return 0;
+    }
+    CheckBars(read.bars);
+    ColumnsRead reading;
+    for (size_t k = 0; k < read.bars.columns.size() && k < 8; ++k) {
+        if ((usedColumns >> k & 1) != 0 && !read.bars.columns[k].values.empty()) {
+            reading.names.push_back(read.bars.columns[k].name);
+        }
+    }
     BarData bars;
     try {
-        bars = ReadCsv(source);
+        bars = ResolveMissing(read, policy, reading);
     } catch (const InputError&) {
         return 0;
     }
     CheckBars(bars);
     std::vector<const NumericColumn*> used;
-    for (size_t k = 0; k < bars.columns.size() && k < 8; ++k) {
-        if ((usedColumns >> k & 1) != 0 && !bars.columns[k].values.empty()) {
-            used.push_back(&bars.columns[k]);
+    for (const std::string& name : reading.names) {
+        used.push_back(bars.Find(name));
+        if (used.back() == nullptr) {
+            Finding("a column read is gone once its missing cells are resolved");
         }
-    }
-    try {
-        ResolveMissing(bars, policy, used);
-    } catch (const InputError&) {
-        return 0;
-    }
-    CheckBars(bars);
-    for (const NumericColumn* column : used) {
-        for (float value : column->values) {
+        for (float value : used.back()->values) {
             if (std::isnan(value) && policy != MissingPolicy::Error) {
                 Finding("a missing cell of a used column left unresolved");
             }
