@@ -17,4 +17,11 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string Counted(size_t count, const char* noun, const char* plural) {
+    if (count == 1) {
+        return "1 " + std::string(noun);
+    }
+    return std::to_string(count) + " " + (plural != nullptr ? plural : std::string(noun) + "s");
+}
+
 }  // namespace tessaryn::standin

@@ -39,10 +39,6 @@ auto Guarded(const PluginLibrary& library, const char* function, Call call) {
     }
 }
 
-std::string Plural(int count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 PluginExports ResolveExports(const PluginLibrary& library) {
@@ -101,8 +97,8 @@ const FunctionEntry* Plugin::Find(std::string_view name) const {
 }
 
 std::string Plugin::Signature(const FunctionEntry& entry) {
-    return std::string(entry.name) + " takes " + Plural(entry.arrayArgCount, "array") + " then " +
-           Plural(entry.numberArgCount, "number");
+    return std::string(entry.name) + " takes " + Counted(entry.arrayArgCount, "array") + " then " +
+           Counted(entry.numberArgCount, "number");
 }
 
 ArgumentFit FitOf(const FunctionEntry& entry, size_t index, bool isArray) {

@@ -57,8 +57,8 @@ std::string ScriptString(const std::string& text) {
     return JsonString(XmlCharacters(text), JsonPlace::Script);
 }
 
-// A line as one single per bar, NaN where it has none, in base64.
-std::string LineValues(const ChartSeries& series, size_t barCount) {
+// Writes a line as one single per bar, NaN where it has none, in base64, as a JSON string.
+void WriteLineValues(std::ostream& out, const ChartSeries& series, size_t barCount) {
     std::vector<float> values(barCount, NAN);
     for (const ChartPoint& p : series.points) {
         const double bar = std::round(p.x);
@@ -71,7 +71,7 @@ std::string LineValues(const ChartSeries& series, size_t barCount) {
     for (float value : values) {
         AppendSingle(bytes, value);
     }
-    return "\"" + Base64(bytes) + "\"";
+    out << '"' << Base64(bytes) << '"';
 }
 
 // A line of more bars than a page's panel has pixel columns times four, reduced to the columns
@@ -183,17 +183,23 @@ std::string JsonChart(const Chart& chart, size_t barCount) {
     return json + "]}";
 }
 
-// The lines' values, in the order of their series over the panels; null for markers.
-std::string JsonValues(const Chart& chart, size_t barCount) {
-    std::string json = "[";
+// Writes the lines' values as a JSON array, in the order of their series over the panels; null
+// for markers. Each line goes straight to the page: at a million bars it is megabytes of text.
+void WriteValues(std::ostream& out, const Chart& chart, size_t barCount) {
+    const char* separator = "";
+    out << '[';
     for (const ChartPanel& panel : chart.panels) {
         for (const ChartSeries& series : panel.series) {
-            json += (json.size() > 1 ? "," : "") + (series.style == ChartSeries::Style::Markers
-                                                        ? std::string("null")
-                                                        : LineValues(series, barCount));
+            out << separator;
+            separator = ",";
+            if (series.style == ChartSeries::Style::Markers) {
+                out << "null";
+            } else {
+                WriteLineValues(out, series, barCount);
+            }
         }
     }
-    return json + "]";
+    out << ']';
 }
 
 constexpr const char* kOwnStyle = R"(
@@ -251,8 +257,9 @@ void WriteHtml(std::ostream& out, const Chart& chart) {
         out << "<script>" << script.text << "</script>\n";
     }
     // After the scripts, which draw the overviews while the browser reads on.
-    out << "<script type=\"application/json\" id=\"chart-values\">" << JsonValues(chart, barCount)
-        << "</script>\n</body>\n</html>\n";
+    out << "<script type=\"application/json\" id=\"chart-values\">";
+    WriteValues(out, chart, barCount);
+    out << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace tessaryn::tool

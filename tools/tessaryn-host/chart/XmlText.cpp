@@ -18,20 +18,7 @@ bool AllowedInXml(uint32_t c) {
 }  // namespace
 
 std::string XmlCharacters(std::string_view text) {
-    std::string valid;
-    valid.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        const Utf8Character c = DecodeUtf8(text, at);
-        if (c.length == 0 || !AllowedInXml(c.codePoint)) {
-            valid += kReplacementCharacter;
-            // A malformed sequence is replaced one byte at a time.
-            at += c.length == 0 ? 1 : c.length;
-            continue;
-        }
-        valid.append(text.substr(at, c.length));
-        at += c.length;
-    }
-    return valid;
+    return ValidUtf8(text, AllowedInXml);
 }
 
 std::string EscapeXml(std::string_view text) {

@@ -10,6 +10,7 @@
 
 #include "check/LibraryExports.h"
 #include "check/ProbeProcess.h"
+#include "standin/Names.h"
 
 namespace tessaryn::check {
 
@@ -42,10 +43,6 @@ constexpr int kMostProcessEnds = 1000;
 // Notes kept of what the plug-in wrote, and how much of each.
 constexpr size_t kMostNotes = 10;
 constexpr size_t kNoteLength = 160;
-
-std::string Counted(size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 std::string Seconds(Milliseconds limit) {
     return limit >= 1s ? std::to_string(limit.count() / 1000) + " s"
@@ -120,6 +117,8 @@ struct ProbeEnd {
     // The property and detail of a fault; the description of any other early end.
     Property property = Property::Load;
     std::string detail;
+    // How the process ended, when it ended early on its own.
+    std::string ending;
     // The call that was running, if any.
     std::optional<size_t> call;
     Placement placement = Placement::EndAtGuard;
@@ -177,7 +176,8 @@ class Prober {
         }
         const std::vector<std::string> left = process.Finish();
         if (end.how == ProbeEnd::How::Ended) {
-            end.detail = "the probe process ended early: " + process.EndDescription();
+            end.ending = process.EndDescription();
+            end.detail = "the probe process ended early: " + end.ending;
         }
         if (!left.empty() && plugin_ != nullptr) {
             std::string list = left.front();
@@ -185,8 +185,8 @@ class Prober {
                 list += ", " + left[k];
             }
             plugin_->Record(Property::Processes, Verdict::Fail, doing,
-                            Counted(left.size(), "process") + " that the plug-in started " +
-                                (left.size() == 1 ? "was" : "were") +
+                            standin::Counted(left.size(), "process", "processes") +
+                                " that the plug-in started " + (left.size() == 1 ? "was" : "were") +
                                 " still running when the probe ended: " + list);
         }
         leftProcesses_ = left;
@@ -239,7 +239,7 @@ class Prober {
         }
         std::string shown = output_.substr(0, kNoteLength);
         std::replace(shown.begin(), shown.end(), '\n', ' ');
-        notes_->push_back(doing + ": the plug-in wrote " + Counted(bytes, "byte") +
+        notes_->push_back(doing + ": the plug-in wrote " + standin::Counted(bytes, "byte") +
                           " to standard output or error: " + shown +
                           (output_.size() > kNoteLength ? "..." : ""));
     }
@@ -334,8 +334,8 @@ class FunctionCheck {
           prober_(prober),
           plugin_(plugin),
           function_(function),
-          group_(function.name + " (" + Counted(function.arrays, "array") + ", " +
-                     Counted(function.numbers, "number") + ")",
+          group_(function.name + " (" + standin::Counted(function.arrays, "array") + ", " +
+                     standin::Counted(function.numbers, "number") + ")",
                  PropertyScope::Function),
           limit_(kCallLimit) {}
 
@@ -467,8 +467,7 @@ class FunctionCheck {
                 Fail(end.property, services, current, end.placement, end.detail);
             } else {
                 Fail(Property::Returns, services, current, end.placement,
-                     "the process ended during the call: " +
-                         end.detail.substr(end.detail.find(':') + 2));
+                     "the process ended during the call: " + end.ending);
             }
             const size_t position =
                 only.empty() ? current
@@ -603,12 +602,6 @@ class FunctionCheck {
                       end.how == ProbeEnd::How::TimedOut
                           ? "no round ended within " + Seconds(kRoundLimit)
                           : end.detail + " (the same calls one after the other do not)");
-    }
-
-    size_t FailedCount() const {
-        return static_cast<size_t>(std::count_if(
-            group_.properties.begin(), group_.properties.end(),
-            [](const PropertyResult& result) { return result.verdict == Verdict::Fail; }));
     }
 
     // Only a touch of the freed record breaks this property; any other fault is another's.

@@ -67,6 +67,8 @@ CallArguments::CallArguments(const FunctionEntry& entry, int32_t length, Placeme
 }
 
 void CallArguments::Fill(const CallCase& call) {
+    // The closes that the host's built-in functions read; they are argument array 1 too.
+    close_ = ArrayElements(call, 0);
     const size_t count = list_.size() / sizeof(FormulaValue);
     list_.Protect(support::GuardedBuffer::Access::ReadWrite);
     FormulaValue* records = list_.as<FormulaValue>();
@@ -75,8 +77,12 @@ void CallArguments::Fill(const CallCase& call) {
         if (i < arrays_) {
             HostArray& array = *arguments_[i];
             array.MakeWritable();
-            const std::vector<float> elements = ArrayElements(call, i);
-            std::copy(elements.begin(), elements.end(), array.data());
+            if (i == 0) {
+                std::copy(close_.begin(), close_.end(), array.data());
+            } else {
+                const std::vector<float> elements = ArrayElements(call, i);
+                std::copy(elements.begin(), elements.end(), array.data());
+            }
             array.MakeReadOnly();
             record.type = standin::kArrayType;
             record.array = array.data();
@@ -86,8 +92,6 @@ void CallArguments::Fill(const CallCase& call) {
         std::memcpy(&records[i], &record, sizeof record);
     }
     list_.Protect(support::GuardedBuffer::Access::Read);
-    // The closes that the host's built-in functions read.
-    close_ = ArrayElements(call, 0);
 }
 
 CallOutcome CallArguments::Call(const FunctionEntry& entry) const {

@@ -150,8 +150,7 @@ int RunDemo() {
 
     const Chart chart = DemoChart(bars, evaluated, knots);
     WriteFile(kSvgPath, [&](std::ostream& out) { WriteSvg(out, chart); });
-    const Table table = BarTable(bars, Columns(bars, {}), 0, "");
-    WriteFile(kBarsPath, [&](std::ostream& out) { WriteCsv(out, table); });
+    WriteFile(kBarsPath, [&](std::ostream& out) { WriteBarsCsv(out, bars, Columns(bars, {})); });
     std::cout << "\nWrote " << kSvgPath << ": the closes with " << kMovingAverage
               << " and the natural spline through " << kKnotCount << " closes (knots marked), "
               << kMacd << " below.\nWrote " << kBarsPath

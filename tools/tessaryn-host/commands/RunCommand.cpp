@@ -126,7 +126,7 @@ int Run(const RunOptions& options) {
     if (svg == nullptr && html == nullptr) {
         // Only what the formulas read need be read; a chart may draw the first column.
         source.onlyColumns = columnsRead.names;
-        source.onlyColumns.push_back(source.closeName.empty() ? "Close" : source.closeName);
+        source.onlyColumns.push_back(source.CloseColumn());
     }
     FileBars read = ReadCsv(source);
     const size_t notesBefore = read.report.notes.size();
@@ -134,8 +134,7 @@ int Run(const RunOptions& options) {
     if (!columnsRead.closeReader.empty() && read.bars.Close() == nullptr) {
         throw InputError("expression \"" + columnsRead.closeReader +
                          "\" reads the host's close prices, but " + read.bars.source +
-                         " has no column named " +
-                         (source.closeName.empty() ? "Close" : source.closeName) +
+                         " has no column named " + source.CloseColumn() +
                          "; name the close column with --close NAME");
     }
     const BarData bars = ResolveMissing(read, kPolicies.at(options.missing), columnsRead);

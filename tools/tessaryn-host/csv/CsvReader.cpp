@@ -561,8 +561,11 @@ FileBars ReadCsv(const CsvSource& source) {
         }
     }
     const DecimalMark mark = markOpen ? fileMark.Mark() : fixedMark;
-    if (markOpen && !fileMark.Note(bars.source).empty()) {
-        read.report.notes.push_back(fileMark.Note(bars.source));
+    if (markOpen) {
+        std::string note = fileMark.Note(bars.source);
+        if (!note.empty()) {
+            read.report.notes.push_back(std::move(note));
+        }
     }
     FinishColumns(read, columns, mark, markOpen ? fileMark.Evidence() : "",
                   source.decimal.has_value());
@@ -584,7 +587,7 @@ FileBars ReadCsv(const CsvSource& source) {
                                     name + " to date them");
         break;
     }
-    const std::string closeName = source.closeName.empty() ? "Close" : source.closeName;
+    const std::string closeName = source.CloseColumn();
     for (size_t k = 0; k < bars.columns.size(); ++k) {
         if (standin::SameNameIgnoringCase(bars.columns[k].name, closeName)) {
             bars.closeColumn = k;

@@ -33,6 +33,9 @@ struct CsvSource {
     std::vector<std::string> onlyColumns;
     // The column of close prices; empty for Close, when there is one.
     std::string closeName;
+
+    // The name of the column of close prices: the one given, else Close.
+    std::string CloseColumn() const { return closeName.empty() ? "Close" : closeName; }
 };
 
 // Reads bars from a CSV file as it streams in. Excel's "sep=X" first line names the separator;

@@ -36,14 +36,15 @@ Utf8Character DecodeUtf8(std::string_view text, size_t at) {
     return {codePoint, length};
 }
 
-std::string ValidUtf8(std::string_view text) {
+std::string ValidUtf8(std::string_view text, bool (*allowed)(uint32_t codePoint)) {
     std::string valid;
     valid.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const Utf8Character c = DecodeUtf8(text, at);
-        if (c.length == 0) {
+        if (c.length == 0 || (allowed != nullptr && !allowed(c.codePoint))) {
             valid += kReplacementCharacter;
-            ++at;
+            // A malformed sequence is replaced one byte at a time, a refused character whole.
+            at += c.length == 0 ? 1 : c.length;
             continue;
         }
         valid.append(text.substr(at, c.length));

@@ -20,6 +20,7 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // The text as valid UTF-8: each byte that does not begin a well-formed character becomes
 // U+FFFD, so text from anywhere (a plug-in's names) can go into a document that must be UTF-8.
-std::string ValidUtf8(std::string_view text);
+// With `allowed`, a well-formed character it refuses becomes U+FFFD too.
+std::string ValidUtf8(std::string_view text, bool (*allowed)(uint32_t codePoint) = nullptr);
 
 }  // namespace tessaryn::tool

@@ -271,13 +271,12 @@
 
   // ---- The series, and their reduction to the visible pixel columns ----
   var VALUE_TICKS = 6;
-  function extentOf(values) {
-    var low = Infinity, high = -Infinity;
+  // Whether a line has any value: NaN, the only value that differs from itself, marks a gap.
+  function hasNumber(values) {
     for (var i = 0; i < values.length; ++i) {
-      if (values[i] < low) low = values[i];
-      if (values[i] > high) high = values[i];
+      if (values[i] === values[i]) return true;
     }
-    return low <= high;
+    return false;
   }
   var panels = data.panels.map(function (panel) {
     return panel.map(function (series) {
@@ -288,7 +287,7 @@
               markers: series.markers, values: null, overview: overview,
               points: series.points || [],
               hasValues: series.markers ? series.points.length > 0
-                                        : overview !== null && extentOf(overview.values)};
+                                        : overview !== null && hasNumber(overview.values)};
     });
   });
   // The lines' values, which the page holds after this script.
@@ -300,7 +299,7 @@
         var text = all[next++];
         if (text === null) return;
         series.values = decode(text, Float32Array);
-        series.hasValues = extentOf(series.values);
+        series.hasValues = hasNumber(series.values);
       });
     });
   }
