@@ -1,3 +1,4 @@
+// The errors of the stand-in host: what it refuses, and what a plug-in threw at it.
 #pragma once
 
 #include <stdexcept>
@@ -11,6 +12,12 @@ class HostError : public std::runtime_error {
   public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The refusal of a plug-in that lacks an entry point, in the one wording of every host stage that
+// looks for them.
+inline HostError MissingExport(const std::string& path, const char* entryPoint) {
+    return HostError("plug-in " + path + " does not export " + entryPoint);
+}
 
 // A plug-in that threw out of one of its functions, which a host cannot let pass: the message
 // names the plug-in, the function and what was thrown.

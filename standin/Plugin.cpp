@@ -12,13 +12,10 @@ namespace tessaryn::standin {
 
 namespace {
 
+// A symbol's address as the entry point's type.
 template <typename Function>
-void Resolve(const PluginLibrary& library, const char* name, Function& function) {
-    void* symbol = library.Symbol(name);
-    if (symbol == nullptr) {
-        throw HostError("plug-in " + library.Path() + " does not export " + name);
-    }
-    function = reinterpret_cast<Function>(symbol);
+Function* As(void* symbol) {
+    return reinterpret_cast<Function*>(symbol);
 }
 
 // Calls into the plug-in: whatever it throws, of any type, becomes a PluginFault naming the
@@ -41,30 +38,43 @@ auto Guarded(const PluginLibrary& library, const char* function, Call call) {
 
 }  // namespace
 
-PluginExports ResolveExports(const PluginLibrary& library) {
+PluginExports FindExports(const std::string& path, const std::function<void*(const char*)>& find) {
+    void* symbols[kEntryPointCount];
+    for (int entryPoint = 0; entryPoint < kEntryPointCount; ++entryPoint) {
+        symbols[entryPoint] = find(kEntryPointNames[entryPoint]);
+        if (symbols[entryPoint] == nullptr) {
+            throw MissingExport(path, kEntryPointNames[entryPoint]);
+        }
+    }
     PluginExports exports{};
-    Resolve(library, "Init", exports.Init);
-    Resolve(library, "Release", exports.Release);
-    Resolve(library, "GetPluginInfo", exports.GetPluginInfo);
-    Resolve(library, "SetSiteInterface", exports.SetSiteInterface);
-    Resolve(library, "GetFunctionTable", exports.GetFunctionTable);
+    exports.Init = As<InitFunction>(symbols[kInitEntry]);
+    exports.Release = As<ReleaseFunction>(symbols[kReleaseEntry]);
+    exports.GetPluginInfo = As<GetPluginInfoFunction>(symbols[kGetPluginInfoEntry]);
+    exports.SetSiteInterface = As<SetSiteInterfaceFunction>(symbols[kSetSiteInterfaceEntry]);
+    exports.GetFunctionTable = As<GetFunctionTableFunction>(symbols[kGetFunctionTableEntry]);
     return exports;
+}
+
+PluginExports ResolveExports(const PluginLibrary& library) {
+    return FindExports(library.Path(), [&](const char* name) { return library.Symbol(name); });
 }
 
 Plugin::Plugin(const std::string& path)
     : library_(path), exports_(ResolveExports(library_)), info_{}, table_(nullptr), tableCount_(0) {
-    Guarded(library_, "GetPluginInfo", [&] { return exports_.GetPluginInfo(&info_); });
-    Guarded(library_, "Init", [&] { return exports_.Init(); });
+    Guarded(library_, kEntryPointNames[kGetPluginInfoEntry],
+            [&] { return exports_.GetPluginInfo(&info_); });
+    Guarded(library_, kEntryPointNames[kInitEntry], [&] { return exports_.Init(); });
     const SiteInterface site = HostSite();
-    Guarded(library_, "SetSiteInterface", [&] { return exports_.SetSiteInterface(&site); });
-    tableCount_ =
-        Guarded(library_, "GetFunctionTable", [&] { return exports_.GetFunctionTable(&table_); });
+    Guarded(library_, kEntryPointNames[kSetSiteInterfaceEntry],
+            [&] { return exports_.SetSiteInterface(&site); });
+    tableCount_ = Guarded(library_, kEntryPointNames[kGetFunctionTableEntry],
+                          [&] { return exports_.GetFunctionTable(&table_); });
 }
 
 Plugin::~Plugin() {
     // A destructor may not throw: a fault in Release is reported and otherwise let go.
     try {
-        Guarded(library_, "Release", [&] { return exports_.Release(); });
+        Guarded(library_, kEntryPointNames[kReleaseEntry], [&] { return exports_.Release(); });
     } catch (const PluginFault& fault) {
         std::fprintf(stderr, "%s\n", fault.what());
     }

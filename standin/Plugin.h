@@ -1,6 +1,9 @@
+// The stand-in host's hold on one plug-in: its entry points, its set-up, and calls of its
+// formula functions checked against its table.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,8 @@ namespace tessaryn::standin {
 // the plug-in itself only ever makes code 1, a number, and passes array records on unchanged.
 constexpr int32_t kArrayType = 2;
 
-// The plug-in's five entry points, as the host looks them up.
+// The plug-in's entry points, as the host looks them up: one member for each of
+// kEntryPointNames.
 struct PluginExports {
     InitFunction* Init;
     ReleaseFunction* Release;
@@ -25,7 +29,11 @@ struct PluginExports {
     GetFunctionTableFunction* GetFunctionTable;
 };
 
-// Looks the five entry points up; throws HostError naming the first one the library lacks.
+// Looks every entry point up by its name through `find`, which gives the symbol's address or
+// null; throws MissingExport for the first one the library at `path` lacks.
+PluginExports FindExports(const std::string& path, const std::function<void*(const char*)>& find);
+
+// FindExports through the library's own symbol lookup.
 PluginExports ResolveExports(const PluginLibrary& library);
 
 // One argument of a formula call: a host array of one element per bar, or a number.

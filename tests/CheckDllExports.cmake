@@ -1,7 +1,13 @@
-# cmake -DLIBRARY=Tessaryn.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P CheckDllExports.cmake
+# cmake -DLIBRARY=Tessaryn.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -DENTRY_POINTS=EntryPoints.h
+#       -P CheckDllExports.cmake
 # Fails unless `objdump -p` shows what a Windows host relies on: an export table that names the
-# library Tessaryn.dll and holds exactly the five entry points by their plain names, and imports
-# from DLLs that every Windows machine has, none from the compiler's runtime DLLs.
+# library Tessaryn.dll and holds exactly the entry points of the ENTRY_POINTS header by their plain
+# names, and imports from DLLs that every Windows machine has, none from the compiler's runtime DLLs.
+include(${CMAKE_CURRENT_LIST_DIR}/EntryPointNames.cmake)
+tessaryn_entry_point_names(${ENTRY_POINTS} expected)
+list(LENGTH expected expectedCount)
+list(SORT expected)
+
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY}
   OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -25,8 +31,11 @@ endif()
 # Every export has a name: the address table holds as many entries as the name table.
 if(NOT exports MATCHES "Export Address Table[ \t]+0*([0-9a-fA-F]+)\n")
   list(APPEND problems "no export count")
-elseif(NOT CMAKE_MATCH_1 STREQUAL "5")
-  list(APPEND problems "${CMAKE_MATCH_1} (hex) exports, not 5")
+else()
+  math(EXPR exportCount "0x${CMAKE_MATCH_1}")
+  if(NOT exportCount EQUAL expectedCount)
+    list(APPEND problems "${exportCount} exports, not ${expectedCount}")
+  endif()
 endif()
 
 # Each name is a line "\t[   0] Name" of the table that follows its heading.
@@ -38,10 +47,9 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-set(expected GetFunctionTable GetPluginInfo Init Release SetSiteInterface)
 if(NOT names STREQUAL expected)
   list(JOIN names " " shown)
-  list(APPEND problems "exports ${shown} instead of the five entry points")
+  list(APPEND problems "exports ${shown} instead of the entry points")
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${listing}")

@@ -1,5 +1,6 @@
 // The plug-in's records and entry points, driven through the stand-in host.
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "standin/CallScope.h"
@@ -31,23 +32,27 @@ TEST_F(PluginBoundary, InformationRecordIsExactlyTheTemplateAndNothingBeyond) {
     }
 }
 
-TEST_F(PluginBoundary, FunctionTableHoldsTheFourEntriesAtOneAddress) {
-    FunctionEntry* first = nullptr;
-    FunctionEntry* second = nullptr;
-    EXPECT_EQ(plugin().Exports().GetFunctionTable(&first), 4);
-    EXPECT_EQ(plugin().Exports().GetFunctionTable(&second), 4);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, second);
-
+// The one place that names the functions the library must export: everything else reads the
+// table's size from the table.
+TEST_F(PluginBoundary, FunctionTableHoldsItsEntriesInOrderAtOneAddress) {
     struct Expected {
         const char* name;
         uint8_t bytes16to23[8];
     };
-    const Expected expected[] = {{"ExampleMACD", {0, 0, 0, 0, 0, 0, 0, 0}},
-                                 {"ExampleMA", {1, 0, 1, 0, 0, 0, 0, 0}},
-                                 {"ExampleEMA", {1, 0, 1, 0, 0, 0, 0, 0}},
-                                 {"ruxSpline", {2, 0, 2, 0, 0, 0, 0, 0}}};
-    for (int i = 0; i < 4; ++i) {
+    constexpr Expected expected[] = {{"ExampleMACD", {0, 0, 0, 0, 0, 0, 0, 0}},
+                                     {"ExampleMA", {1, 0, 1, 0, 0, 0, 0, 0}},
+                                     {"ExampleEMA", {1, 0, 1, 0, 0, 0, 0, 0}},
+                                     {"ruxSpline", {2, 0, 2, 0, 0, 0, 0, 0}}};
+    constexpr int32_t count = static_cast<int32_t>(std::size(expected));
+    static_assert(count == 4, "the library exports four formula functions");
+
+    FunctionEntry* first = nullptr;
+    FunctionEntry* second = nullptr;
+    EXPECT_EQ(plugin().Exports().GetFunctionTable(&first), count);
+    EXPECT_EQ(plugin().Exports().GetFunctionTable(&second), count);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    for (int32_t i = 0; i < count; ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_STREQ(first[i].name, expected[i].name);
         EXPECT_NE(first[i].routine, nullptr);
@@ -124,7 +129,7 @@ TEST_F(PluginBoundary, EntryPointsReturnTheirValuesAlwaysAndSkipNullPointers) {
     EXPECT_EQ(exports.Release(), 1);
     EXPECT_EQ(exports.GetPluginInfo(nullptr), 1);
     EXPECT_EQ(exports.SetSiteInterface(nullptr), 1);
-    EXPECT_EQ(exports.GetFunctionTable(nullptr), 4);
+    EXPECT_EQ(exports.GetFunctionTable(nullptr), plugin().TableCount());
     EXPECT_EQ(exports.Init(), 1);
 }
 

@@ -6,31 +6,22 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "standin/CallScope.h"
 #include "standin/Plugin.h"
 
 namespace {
 
-template <typename Function>
-void Resolve(HMODULE module, const char* name, Function& function) {
-    // Through void*: FARPROC names no particular signature.
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    EXPECT_NE(function, nullptr) << "no export " << name;
-}
-
 TEST(WindowsLoad, LoadNotifyThreadCallEveryExportUnload) {
     const std::string path = tessaryn::standin::DefaultPluginPath();
     HMODULE module = LoadLibraryA(path.c_str());
     ASSERT_NE(module, nullptr) << path << ": error " << GetLastError();
 
-    tessaryn::standin::PluginExports exports{};
-    Resolve(module, "Init", exports.Init);
-    Resolve(module, "Release", exports.Release);
-    Resolve(module, "GetPluginInfo", exports.GetPluginInfo);
-    Resolve(module, "SetSiteInterface", exports.SetSiteInterface);
-    Resolve(module, "GetFunctionTable", exports.GetFunctionTable);
-    ASSERT_FALSE(HasFailure());
+    // Through void*: FARPROC names no particular signature.
+    const tessaryn::standin::PluginExports exports = tessaryn::standin::FindExports(
+        path,
+        [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); });
 
     // The loader tells DllMain of the thread's start and end; the thread uses the library too.
     FunctionEntry* tableSeenByThread = nullptr;
@@ -45,10 +36,11 @@ TEST(WindowsLoad, LoadNotifyThreadCallEveryExportUnload) {
     const SiteInterface site = tessaryn::standin::HostSite();
     EXPECT_EQ(exports.SetSiteInterface(&site), 1);
     FunctionEntry* table = nullptr;
-    EXPECT_EQ(exports.GetFunctionTable(&table), 4);
+    const int32_t count = exports.GetFunctionTable(&table);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table, tableSeenByThread);
-    EXPECT_STREQ(table[3].name, "ruxSpline");
+    EXPECT_EQ(tessaryn::standin::RecordProblems({info, tessaryn::standin::CopyTable(table, count)}),
+              std::vector<std::string>{});
     EXPECT_EQ(exports.Release(), 1);
 
     EXPECT_NE(FreeLibrary(module), 0) << "error " << GetLastError();

@@ -1,3 +1,5 @@
+// The plug-in interface's entry points: the names a host looks them up by, their signatures
+// and the rules for calling them.
 #pragma once
 
 // The five functions a plug-in exports by name, with C linkage, and that its host looks up after
@@ -23,6 +25,25 @@
 
 #include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
+
+// The positions of the entry points in kEntryPointNames, and their number, for a host that keeps
+// their addresses in order.
+enum EntryPoint {
+    kInitEntry,
+    kReleaseEntry,
+    kGetPluginInfoEntry,
+    kSetSiteInterfaceEntry,
+    kGetFunctionTableEntry,
+    kEntryPointCount
+};
+
+// The names a host looks the entry points up by, the only symbols of the interface a plug-in
+// exports; in the order of EntryPoint. Written as C writes it, and filled at compile time, so a
+// library that includes this header constructs nothing at load and, if it reads no name, holds
+// none of them. The build's export checks read this initializer too.
+static const char* const kEntryPointNames[kEntryPointCount] = {
+    "Init", "Release", "GetPluginInfo", "SetSiteInterface", "GetFunctionTable",
+};
 
 // Marks a plug-in's entry points, the only symbols its library exports.
 #if defined(_WIN32)

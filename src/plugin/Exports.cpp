@@ -67,7 +67,7 @@ TESSARYN_EXPORT int32_t SetSiteInterface(const SiteInterface* site) {
     return 1;
 }
 
-// The same address and count, 4, on every call.
+// The same address and count on every call.
 TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
     if (table != nullptr) {
         *table = tessaryn::plugin::g_functionTable;

@@ -40,7 +40,7 @@ constexpr FunctionEntry Entry(const char* name, FormulaRoutine routine, uint8_t 
 }  // namespace
 
 // ExampleEMA names the moving-average routine too: both give the same simple moving average.
-FunctionEntry g_functionTable[kFunctionCount] = {
+FunctionEntry g_functionTable[] = {
     Entry("ExampleMACD", ExampleMacdRoutine, 0, 0),
     Entry("ExampleMA", MovingAverageRoutine, 1, 1),
     Entry("ExampleEMA", MovingAverageRoutine, 1, 1),

@@ -1,3 +1,4 @@
+// The plug-in's formula functions: the table that GetFunctionTable hands the host, and its size.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,9 @@
 
 namespace tessaryn::plugin {
 
+// The number of entries, a constant so that GetFunctionTable returns it without reading memory.
+// The table's definition takes its size from its entries, so the compiler refuses a count that
+// differs from them.
 constexpr int32_t kFunctionCount = 4;
 
 // The formula functions the host registers. Not const: the host receives a plain pointer to the

@@ -13,6 +13,7 @@
 #include "check/Frames.h"
 #include "check/LibraryExports.h"
 #include "check/Properties.h"
+#include "host/EntryPoints.h"
 #include "standin/RecordRules.h"
 #include "text/JsonText.h"
 #include "text/Utf8Text.h"
@@ -86,8 +87,7 @@ TEST(CheckLibraryExports, the_entry_points_are_read_from_the_file_itself) {
     EXPECT_FALSE(PeExports(FileText(TESSARYN_PLUGIN)));
 #endif
     ASSERT_TRUE(names);
-    for (const char* entry :
-         {"Init", "Release", "GetPluginInfo", "SetSiteInterface", "GetFunctionTable"}) {
+    for (const char* entry : kEntryPointNames) {
         EXPECT_NE(std::find(names->begin(), names->end(), entry), names->end()) << entry;
     }
     EXPECT_NO_THROW(RequireEntryPoints(TESSARYN_PLUGIN));

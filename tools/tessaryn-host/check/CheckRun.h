@@ -11,7 +11,7 @@ namespace tessaryn::check {
 
 // Checks the plug-in as a hostile but lawful host would use it, every probe in a process of
 // its own; nothing of the plug-in runs in this process. Throws HostError, before any probe,
-// when the file is not a library exporting the five entry points (RequireEntryPoints).
+// when the file is not a library exporting the entry points (RequireEntryPoints).
 CheckReport RunCheck(CheckSettings settings);
 
 // The plug-in's records as a load probe reads them, for a report of them (`info`).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/EntryPoints.h"
 #include "standin/HostError.h"
 
 #if defined(_WIN32)
@@ -206,10 +207,9 @@ void RequireEntryPoints(const std::string& path) {
     if (!names) {
         throw standin::HostError("cannot load plug-in " + path + ": it is not " + kind);
     }
-    for (const char* entry :
-         {"Init", "Release", "GetPluginInfo", "SetSiteInterface", "GetFunctionTable"}) {
+    for (const char* entry : kEntryPointNames) {
         if (std::find(names->begin(), names->end(), entry) == names->end()) {
-            throw standin::HostError("plug-in " + path + " does not export " + entry);
+            throw standin::MissingExport(path, entry);
         }
     }
 }

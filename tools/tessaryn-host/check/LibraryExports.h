@@ -13,7 +13,8 @@ std::optional<std::vector<std::string>> ElfExports(const std::string& bytes);
 std::optional<std::vector<std::string>> PeExports(const std::string& bytes);
 
 // Throws standin::HostError unless the file is a library of this platform (a DLL on Windows,
-// an ELF shared library elsewhere) that exports the five entry points. Runs nothing of it.
+// an ELF shared library elsewhere) that exports every name of kEntryPointNames. Runs nothing
+// of it.
 void RequireEntryPoints(const std::string& path);
 
 }  // namespace tessaryn::check

@@ -12,6 +12,7 @@
 #include "check/CheckHost.h"
 #include "check/FaultWatch.h"
 #include "check/RoutineCall.h"
+#include "host/EntryPoints.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
 #include "standin/RecordRules.h"
@@ -112,7 +113,7 @@ class Loaded {
     PluginInfo ReadInfo() const {
         alignas(8) static unsigned char buffer[4096];
         std::memset(buffer, 0xFF, sizeof buffer);
-        Guarded(Property::Load, "GetPluginInfo",
+        Guarded(Property::Load, kEntryPointNames[kGetPluginInfoEntry],
                 [&] { return exports_.GetPluginInfo(reinterpret_cast<PluginInfo*>(buffer)); });
         PluginInfo info;
         std::memcpy(&info, buffer, sizeof info);
@@ -120,20 +121,20 @@ class Loaded {
     }
 
     void Init() const {
-        Guarded(Property::Load, "Init", [&] { return exports_.Init(); });
+        Guarded(Property::Load, kEntryPointNames[kInitEntry], [&] { return exports_.Init(); });
     }
 
     void Site(Services services) const {
         const SiteInterface* site = services == Services::Given ? &g_site.site : &g_nullSite.site;
         if (services != Services::Before) {
-            Guarded(Property::Load, "SetSiteInterface",
+            Guarded(Property::Load, kEntryPointNames[kSetSiteInterfaceEntry],
                     [&] { return exports_.SetSiteInterface(site); });
         }
     }
 
     Table GetTable(Property property) const {
         Table table;
-        table.count = Guarded(property, "GetFunctionTable",
+        table.count = Guarded(property, kEntryPointNames[kGetFunctionTableEntry],
                               [&] { return exports_.GetFunctionTable(&table.entries); });
         return table;
     }
@@ -230,7 +231,7 @@ void InfoBoundsProbe(Loaded& plugin) {
         support::GuardedBuffer record(sizeof(PluginInfo), placement);
         std::memset(record.data(), 0xFF, record.size());
         const WatchedRegion watch(record, Property::InfoBounds, "the 152-byte information record");
-        SetCrashProperty(Property::Load, "GetPluginInfo");
+        SetCrashProperty(Property::Load, kEntryPointNames[kGetPluginInfoEntry]);
         plugin.exports().GetPluginInfo(record.as<PluginInfo>());
     }
     Pass(Property::InfoBounds);
@@ -243,7 +244,7 @@ void SiteBoundsProbe(Loaded& plugin) {
         support::GuardedBuffer record(sizeof(SiteInterface), placement);
         std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
         const WatchedRegion watch(record, Property::SiteBounds, "the 80-byte services record");
-        SetCrashProperty(Property::Load, "SetSiteInterface");
+        SetCrashProperty(Property::Load, kEntryPointNames[kSetSiteInterfaceEntry]);
         plugin.exports().SetSiteInterface(record.as<SiteInterface>());
     }
     Pass(Property::SiteBounds);
@@ -477,7 +478,7 @@ void CopyProbe(Loaded& plugin, const FunctionEntry& entry, const std::vector<Cal
                const std::vector<size_t>& selected) {
     support::GuardedBuffer record(sizeof(SiteInterface));
     std::memcpy(record.data(), &g_site.site, sizeof g_site.site);
-    Guarded(Property::Load, "SetSiteInterface",
+    Guarded(Property::Load, kEntryPointNames[kSetSiteInterfaceEntry],
             [&] { return plugin.exports().SetSiteInterface(record.as<SiteInterface>()); });
     SetCrashProperty(Property::Returns);
     // The host frees its record once SetSiteInterface returns.
