@@ -11,10 +11,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${TESSARYN_DESCRIPTION})
 if(WIN32)
   set(readme_txt ${CMAKE_BINARY_DIR}/README.txt)
   add_custom_command(OUTPUT ${readme_txt}
-    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+    COMMAND ${CMAKE_COMMAND} -DDOCS=${PROJECT_SOURCE_DIR}/docs
             -DVERSION=${PROJECT_VERSION} -DOUTPUT=${readme_txt}
             -P ${CMAKE_CURRENT_LIST_DIR}/WriteFormulaAuthorsReadme.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/ReadmeSection.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows.md ${PROJECT_SOURCE_DIR}/docs/run.md
+            ${PROJECT_SOURCE_DIR}/docs/functions.md ${CMAKE_CURRENT_LIST_DIR}/ReadmeSection.cmake
             ${CMAKE_CURRENT_LIST_DIR}/WriteFormulaAuthorsReadme.cmake
     COMMENT "Writing README.txt for formula authors"
     VERBATIM)

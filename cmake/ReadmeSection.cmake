@@ -1,13 +1,14 @@
-# tessaryn_readme_section(<README text> <heading> <result>): the section under `heading` (a whole
-# line such as "## Formula functions"), up to the next heading of its level or a higher one, as
-# the heading line, a blank line and the section's text with its end of line.
-function(tessaryn_readme_section readme heading result)
-  string(FIND "${readme}" "\n${heading}\n" begin)
+# tessaryn_page_section(<Markdown file> <heading> <result>): the section of the file under
+# `heading` (a whole line such as "## Formula functions"), up to the next heading of its level or
+# a higher one, as the heading line, a blank line and the section's text with its end of line.
+function(tessaryn_page_section page heading result)
+  file(READ ${page} text)
+  # A page's title is its first line, with no line end before it.
+  string(FIND "\n${text}" "\n${heading}\n" begin)
   if(begin EQUAL -1)
-    message(FATAL_ERROR "the README has no heading \"${heading}\"")
+    message(FATAL_ERROR "${page} has no heading \"${heading}\"")
   endif()
-  math(EXPR begin "${begin} + 1")
-  string(SUBSTRING "${readme}" ${begin} -1 rest)
+  string(SUBSTRING "${text}" ${begin} -1 rest)
   string(LENGTH "${heading}\n" bodyStart)
   string(SUBSTRING "${rest}" ${bodyStart} -1 body)
 
@@ -25,7 +26,7 @@ function(tessaryn_readme_section readme heading result)
   endif()
   string(STRIP "${body}" stripped)
   if(stripped STREQUAL "")
-    message(FATAL_ERROR "the README's section \"${heading}\" is empty")
+    message(FATAL_ERROR "the section \"${heading}\" of ${page} is empty")
   endif()
   set(${result} "${heading}\n\n${stripped}\n" PARENT_SCOPE)
 endfunction()

@@ -1,9 +1,10 @@
 # cmake -DCPACK=cpack -DCONFIGS="linux/CPackConfig.cmake;windows/CPackConfig.cmake"
-#       -DOUTPUT=dir -DVERSION=1.0.0 -DPROCESSOR=x86_64 -DREADME=README.md -DDLL=Tessaryn.dll
+#       -DOUTPUT=dir -DVERSION=1.0.0 -DPROCESSOR=x86_64 -DDOCS=docs -DDLL=Tessaryn.dll
 #       -P CheckReleaseArchives.cmake
 # Makes the release archives as the target release_archives does, into OUTPUT, and fails
 # unless each holds exactly the files a release promises, the zip's DLL is the built DLL, and
-# its README.txt carries the version and the README's formula section word for word.
+# its README.txt carries the version, the manual's Windows steps, every option of `run` and
+# every formula function, with no Markdown link left.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DCPACK=${CPACK} "-DCONFIGS=${CONFIGS}" -DOUTPUT=${OUTPUT}
           -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/MakeReleaseArchives.cmake
@@ -15,7 +16,13 @@ set(expected_Tessaryn-${VERSION}-win64.zip README.txt Tessaryn.dll dygraphs-lice
 set(expected_${linuxTop}.tar.gz
   ${linuxTop}/bin/tessaryn-host
   ${linuxTop}/lib/tessaryn/libTessaryn.so
-  ${linuxTop}/share/doc/Tessaryn/README.md)
+  ${linuxTop}/share/doc/Tessaryn/README.md
+  ${linuxTop}/share/doc/Tessaryn/CONTRIBUTING.md)
+file(GLOB pages RELATIVE ${DOCS} ${DOCS}/*)
+foreach(page IN LISTS pages)
+  list(APPEND expected_${linuxTop}.tar.gz ${linuxTop}/share/doc/Tessaryn/docs/${page})
+endforeach()
+list(SORT expected_${linuxTop}.tar.gz)
 
 set(archives Tessaryn-${VERSION}-win64.zip ${linuxTop}.tar.gz)
 file(GLOB made RELATIVE ${OUTPUT} ${OUTPUT}/*)
@@ -60,13 +67,23 @@ file(READ ${unpacked}/README.txt text)
 if(NOT text MATCHES "^Tessaryn ${VERSION} for 64-bit Windows\n")
   message(FATAL_ERROR "README.txt does not begin with the version ${VERSION}")
 endif()
-file(READ ${README} readme)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReadmeSection.cmake)
-foreach(heading "## Formula functions" "### Trying a function with tessaryn-host.exe")
-  tessaryn_readme_section("${readme}" "${heading}" section)
-  string(FIND "${text}" "${section}" at)
+if(NOT text MATCHES "Unpack `Tessaryn-${VERSION}-win64.zip`" OR text MATCHES "<version>")
+  message(FATAL_ERROR "README.txt does not name the archive Tessaryn-${VERSION}-win64.zip")
+endif()
+if(text MATCHES "\\]\\(")
+  message(FATAL_ERROR "README.txt holds a Markdown link, which leads nowhere in a text file")
+endif()
+file(READ ${DOCS}/run.md run)
+string(REGEX MATCHALL "\n\\| `--[a-z-]+" options "${run}")
+list(REMOVE_DUPLICATES options)
+file(READ ${DOCS}/functions.md functions)
+string(REGEX MATCHALL "\n## `[A-Za-z]+" names "${functions}")
+foreach(wanted "## Installing Tessaryn.dll" "## Trying a function with tessaryn-host.exe"
+               ${options} ${names})
+  string(REGEX REPLACE "^\n(\\| |## )" "" wanted "${wanted}")
+  string(FIND "${text}" "${wanted}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "README.txt lacks the README's \"${heading}\" section")
+    message(FATAL_ERROR "README.txt lacks ${wanted}")
   endif()
 endforeach()
 message(STATUS "${archives}: the files a release promises")

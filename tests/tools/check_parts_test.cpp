@@ -1,4 +1,4 @@
-// The check's pieces that need no probe process: its property table against the README, the
+// The check's pieces that need no probe process: its property table against the manual's, the
 // report's groups, the channel's frames, the export tables read from library files, the record
 // rules and the JSON escaper.
 #include <fstream>
@@ -26,11 +26,11 @@ std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-TEST(CheckProperties, the_readme_tables_list_every_property_in_order_with_its_description) {
-    const std::string readme = FileText(TESSARYN_README);
-    const size_t section = readme.find("## Checking a plug-in");
+TEST(CheckProperties, the_manual_tables_list_every_property_in_order_with_its_description) {
+    const std::string page = FileText(TESSARYN_CHECK_PAGE);
+    const size_t section = page.find("\n## Properties\n");
     ASSERT_NE(section, std::string::npos);
-    const std::string text = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    const std::string text = page.substr(section, page.find("\n## ", section + 1) - section);
     const std::regex row("\\n\\| `([a-z-]+)` \\| ([^\\n]*) \\|");
     std::vector<std::pair<std::string, std::string>> rows;
     for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it) {
@@ -91,7 +91,7 @@ TEST(CheckLibraryExports, the_entry_points_are_read_from_the_file_itself) {
         EXPECT_NE(std::find(names->begin(), names->end(), entry), names->end()) << entry;
     }
     EXPECT_NO_THROW(RequireEntryPoints(TESSARYN_PLUGIN));
-    EXPECT_FALSE(ElfExports(FileText(TESSARYN_README)));
+    EXPECT_FALSE(ElfExports(FileText(TESSARYN_CHECK_PAGE)));
     EXPECT_FALSE(PeExports("MZ"));
     EXPECT_FALSE(
         ElfExports(std::string("\x7F"

@@ -7,8 +7,8 @@
 namespace tessaryn::check {
 
 // What the check holds a plug-in to. The plug-in's own properties come first, then those of
-// each function of its table; kProperties lists them in this order, and the README's tables
-// are checked against it.
+// each function of its table; kProperties lists them in this order, and the tables of
+// docs/check.md are checked against it.
 enum class Property {
     Load,
     InfoRecord,
@@ -35,7 +35,7 @@ struct PropertyText {
     Property property;
     PropertyScope scope;
     const char* name;
-    // What holds when the property does, as the README's tables say it.
+    // What holds when the property does, as the tables of docs/check.md say it.
     const char* description;
 };
 
