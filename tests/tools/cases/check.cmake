@@ -1,0 +1,69 @@
+# check: Tessaryn's own, each faulty fixture, its refusals, and its pieces called directly.
+
+# The plug-in passes every property; each fixture breaks exactly one.
+# On Windows as a plug-in author runs it: the DLL named as it lies beside the tool.
+set(OWN_PLUGIN)
+if(WIN32)
+  set(OWN_PLUGIN Tessaryn.dll)
+endif()
+tool_case(check STATUS 0 ARGS check ${OWN_PLUGIN}
+  STDOUT "ruxSpline (2 arrays, 2 numbers)" " passed, 0 failed")
+tool_case(check_sound_fixture_json STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_none>
+  STDOUT "\"name\": \"Half (0 arrays, 1 number)\"" "\"passed\": 27, \"failed\": 0}")
+# check_fault(FAULT property): the faulty plug-in built with FAULT fails `property` and nothing else.
+# The race fixture fails `threads` only once enough calls were seen to overlap, whatever the
+# machine's load; too few overlaps would be a skip, which fails its case too.
+function(check_fault fault property)
+  string(TOLOWER "${fault}" fault)
+  tool_case(check_fault_${fault} STATUS 1 ARGS check --json --plugin $<TARGET_FILE:faulty_${fault}>
+    STDOUT "{\"property\": \"${property}\", \"result\": \"fail\"" "\"failed\": 1}")
+endfunction()
+check_fault(READS_PAST           bounds)
+check_fault(WRITES_PAST_INFO     info-bounds)
+check_fault(THROWS               exceptions)
+check_fault(NOT_REPEATABLE       repeatable)
+check_fault(RACES                threads)
+check_fault(KEEPS_POINTER        site-copy)
+check_fault(HANGS                time)
+check_fault(CRASHES              returns)
+check_fault(READS_PAST_SITE      site-bounds)
+check_fault(UNWRITTEN            filled)
+check_fault(FOREIGN_ARRAY        result)
+check_fault(LOAD_EXITS           load)
+check_fault(LOAD_CRASHES         load)
+check_fault(LOAD_HANGS           load)
+check_fault(LEAVES_PROCESS       processes)
+check_fault(FORGES               returns)
+check_fault(CRASHES_LATE         returns)
+check_fault(CACHES               distinct-inputs)
+check_fault(READS_BEFORE_LIST    bounds)
+check_fault(WRITES_BEFORE_RESULT bounds)
+check_fault(READS_BEFORE_AT_INF  bounds)
+check_fault(TABLE_CHANGES        table-address)
+check_fault(COUNT_EXCEEDS        table)
+# An entry point that throws while the plug-in is set up fails load.
+tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
+  STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"
+         "\"failed\": 1}")
+# What a plug-in prints fails nothing and goes to the notes; a call of 1.1 s is within the
+# limit of 2 s per call.
+tool_case(check_prints STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_prints>
+  STDOUT "to standard output or error: Half(" "\"failed\": 0}")
+tool_case(check_slow_call STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_slow_call>
+  STDOUT "\"failed\": 0}")
+# Whether a file is a plug-in is read from the file, without running any of it.
+tool_case(check_partial STATUS 2 ARGS check --plugin $<TARGET_FILE:fixture_partial>
+  STDERR "does not export SetSiteInterface")
+tool_case(check_unloadable STATUS 2 ARGS check --plugin ${DATA}/bars.csv
+  STDERR "cannot load plug-in ${DATA}/bars.csv")
+foreach(seed -1 18446744073709551616)
+  tool_case(check_bad_seed_${seed} STATUS 2 ARGS check --seed ${seed}
+    STDERR "--seed: must be a whole number from 0 to 18446744073709551615, not ${seed}")
+endforeach()
+tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
+
+# The check's pieces that need no probe process, called directly.
+tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)
+target_compile_definitions(check_parts_test PRIVATE
+  TESSARYN_CHECK_PAGE="${PROJECT_SOURCE_DIR}/docs/check.md" TESSARYN_PLUGIN="$<TARGET_FILE:Tessaryn>")
+add_dependencies(check_parts_test Tessaryn)
