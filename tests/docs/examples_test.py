@@ -2,8 +2,10 @@
 prints what the page shows. A console block is a checked example: its commands are `cat` of a
 file of the tree or build/bin/tessaryn-host, run in WORK, where tests/ and build/ stand for the
 source's tests and the build folder and `tessaryn-host demo` has written demo-bars.csv. A command
-shows its standard error, then its standard output; a line `...` stands for any lines."""
+shows its standard error, then its standard output; a line `...` stands for any lines, and `...`
+within a line for any text (the count of checks, which grows with the function table)."""
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -33,13 +35,19 @@ def examples(text):
             yield command
 
 
+def line_matches(shown, actual):
+    """A shown line is the actual one, a `...` inside it standing for any text."""
+    pattern = ".*".join(re.escape(part) for part in shown.split("..."))
+    return re.fullmatch(pattern, actual) is not None
+
+
 def matches(shown, actual):
-    """Whether the actual lines are the shown ones, each `...` standing for any lines."""
+    """Whether the actual lines are the shown ones, each line `...` standing for any lines."""
     if not shown:
         return not actual
     if shown[0].strip() == "...":
         return any(matches(shown[1:], actual[k:]) for k in range(len(actual) + 1))
-    return bool(actual) and shown[0] == actual[0] and matches(shown[1:], actual[1:])
+    return bool(actual) and line_matches(shown[0], actual[0]) and matches(shown[1:], actual[1:])
 
 
 def prepare(source, build, work):
