@@ -4,7 +4,7 @@
 #include <limits>
 #include <variant>
 
-#include "bars/DemoBars.h"
+#include "demo/DemoBars.h"
 #include "formula/Evaluator.h"
 #include "testing_support/Bits.h"
 #include "testing_support/LoadedPlugin.h"

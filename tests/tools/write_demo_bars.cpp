@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "bars/DemoBars.h"
+#include "demo/DemoBars.h"
 #include "output/BarTable.h"
 #include "output/OutputFile.h"
 #include "output/TableWriter.h"

@@ -28,7 +28,7 @@ tool_case(run_panel_unknown STATUS 2
   NO_STDOUT STDERR "--panel rsi=new: no result is named or numbered \"rsi\"")
 
 add_executable(write_demo_bars write_demo_bars.cpp)
-target_link_libraries(write_demo_bars PRIVATE tessaryn_tool_output)
+target_link_libraries(write_demo_bars PRIVATE tessaryn_tool_output tessaryn_tool_demo)
 
 # The chart writers' pieces, called directly.
 tessaryn_add_unit_test(chart_parts_test tessaryn_tool_chart chart_parts_test.cpp)

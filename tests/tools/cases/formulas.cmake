@@ -65,4 +65,4 @@ tool_case(expression_in_brackets_alone STATUS 0
 
 # The evaluator through the built plug-in's function table.
 tessaryn_add_test(expression_test expression_test.cpp)
-target_link_libraries(expression_test PRIVATE tessaryn_tool_formula)
+target_link_libraries(expression_test PRIVATE tessaryn_tool_formula tessaryn_tool_demo)

@@ -29,3 +29,13 @@ add_test(NAME tool_stage_climbing_include
 set_tests_properties(tool_stage_climbing_include PROPERTIES
   PASS_REGULAR_EXPRESSION
   "Climbing.cpp:1: #include \"../chart/SvgWriter.h\" must name.*Climbing.cpp:2: #include \"CsvReader.h\"")
+
+# CLI11 sits in the system's include folder, so only the check keeps it to the command line.
+set(cli_include ${CMAKE_CURRENT_BINARY_DIR}/wrong_include/CliInclude.cpp)
+file(WRITE ${cli_include} "#include <vector>\n#include <CLI/CLI.hpp>\n")
+add_test(NAME tool_stage_cli11_include
+  COMMAND ${CMAKE_COMMAND} -DFILES=${cli_include} -DREFUSED_LIBRARIES=CLI
+          -P ${PROJECT_SOURCE_DIR}/cmake/CheckStageIncludes.cmake)
+set_tests_properties(tool_stage_cli11_include PROPERTIES
+  PASS_REGULAR_EXPRESSION "CliInclude.cpp:2: #include <CLI/CLI.hpp> is refused"
+  FAIL_REGULAR_EXPRESSION "CliInclude.cpp:1:")

@@ -1,12 +1,12 @@
 #include <iostream>
 #include <iterator>
 
-#include "bars/DemoBars.h"
 #include "chart/ResultChart.h"
 #include "chart/SvgWriter.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/PluginReport.h"
+#include "demo/DemoBars.h"
 #include "formula/Evaluator.h"
 #include "host/FormulaValue.h"
 #include "output/BarTable.h"

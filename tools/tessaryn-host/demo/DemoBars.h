@@ -1,3 +1,4 @@
+// The demo's synthetic bars: a fixed random walk that every platform draws alike.
 #pragma once
 
 #include "bars/BarData.h"

@@ -1,4 +1,5 @@
-#include "bars/DemoBars.h"
+// The demo's synthetic bars, made here so that the data model needs no random generator.
+#include "demo/DemoBars.h"
 
 #include <cmath>
 #include <cstdint>
