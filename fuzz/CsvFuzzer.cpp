@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "csv/CsvReader.h"
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     BarData bars;
     try {
-        bars = ResolveMissing(read, policy, reading);
+        bars = ResolveMissing(std::move(read), policy, reading).bars;
     } catch (const InputError&) {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "crash/PluginEnding.h"
 #include "csv/CsvReader.h"
 #include "csv/MissingValues.h"
+#include "csv/SettingError.h"
 #include "formula/Evaluator.h"
 #include "formula/Expression.h"
 #include "formula/FormulaColumns.h"
@@ -67,9 +68,48 @@ CsvSource Source(const RunOptions& options) {
     return source;
 }
 
-void WriteNotes(const std::vector<std::string>& notes, size_t from) {
-    for (size_t k = from; k < notes.size(); ++k) {
-        std::cerr << "tessaryn-host: note: " << Printable(notes[k]) << "\n";
+void WriteNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        std::cerr << "tessaryn-host: note: " << Printable(note) << "\n";
+    }
+}
+
+// The option that gives each of the reader's settings, with the name of its value.
+struct SettingOption {
+    const char* option;
+    const char* what;
+    const char* value;
+};
+
+SettingOption OptionOf(CsvSetting setting) {
+    switch (setting) {
+        case CsvSetting::DateColumn:
+            return {"--date-column", "date column", "NAME"};
+        case CsvSetting::DateFormat:
+            return {"--date-format", "dates' form", "FORMAT"};
+        case CsvSetting::Where:
+            return {"--where", "rows to keep", "COLUMN=VALUE"};
+        case CsvSetting::Close:
+            return {"--close", "close column", "NAME"};
+    }
+    return {"", "", ""};
+}
+
+// Calls into the reader, its errors about a setting told as the option that gives it: the one
+// given at fault ("--close Last: ..."), or the one to give ("...; name the close column with
+// --close NAME").
+template <typename Step>
+auto ReadOrAsk(Step step) {
+    try {
+        return step();
+    } catch (const SettingError& error) {
+        const SettingOption option = OptionOf(error.Setting());
+        if (error.Given()) {
+            throw InputError(std::string(option.option) + " " + *error.Given() + ": " +
+                             error.Message());
+        }
+        throw InputError(error.Message() + "; name the " + option.what + " with " + option.option +
+                         " " + option.value);
     }
 }
 
@@ -128,17 +168,13 @@ int Run(const RunOptions& options) {
         source.onlyColumns = columnsRead.names;
         source.onlyColumns.push_back(source.CloseColumn());
     }
-    FileBars read = ReadCsv(source);
-    const size_t notesBefore = read.report.notes.size();
-    WriteNotes(read.report.notes, 0);
-    if (!columnsRead.closeReader.empty() && read.bars.Close() == nullptr) {
-        throw InputError("expression \"" + columnsRead.closeReader +
-                         "\" reads the host's close prices, but " + read.bars.source +
-                         " has no column named " + source.CloseColumn() +
-                         "; name the close column with --close NAME");
-    }
-    const BarData bars = ResolveMissing(read, kPolicies.at(options.missing), columnsRead);
-    WriteNotes(read.report.notes, notesBefore);
+    FileBars read = ReadOrAsk([&] { return ReadCsv(source); });
+    WriteNotes(read.report.notes);
+    const ResolvedBars resolved = ReadOrAsk([&] {
+        return ResolveMissing(std::move(read), kPolicies.at(options.missing), columnsRead);
+    });
+    WriteNotes(resolved.notes);
+    const BarData& bars = resolved.bars;
     Evaluator evaluator(plugin, bars);
 
     // Every expression is checked before the first call, so bad input never reaches the plug-in.

@@ -5,6 +5,7 @@
 
 #include <date/date.h>
 
+#include "csv/SettingError.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
 
@@ -138,7 +139,7 @@ BarTimes::BarTimes(const std::string& format, bool yearColumn) : format_(format)
     }
     const std::string fault = FormatFault(formatBeforeOffset_);
     if (!fault.empty()) {
-        throw InputError("--date-format " + format + ": " + fault);
+        throw SettingError(CsvSetting::DateFormat, format, fault);
     }
     candidates_.emplace_back(DayForm::Iso);
     candidates_.back().formatted = true;

@@ -1,19 +1,19 @@
+// Reading bars from a price file: its header (CsvHeader.cpp), then its rows one by one, then
+// what only the whole file decides: the decimal mark, the dates, the close column.
 #include "csv/CsvReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <utility>
 
-#include "csv/BarTimes.h"
-#include "csv/CellNumber.h"
 #include "csv/CsvFields.h"
+#include "csv/CsvLayout.h"
 #include "csv/FileDecimalMark.h"
 #include "csv/LineSource.h"
+#include "csv/SettingError.h"
 #include "host/FormulaValue.h"
 #include "standin/Names.h"
 #include "text/InputError.h"
@@ -21,265 +21,9 @@
 
 namespace tessaryn::tool {
 
+namespace reading {
+
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
-bool IsDateName(std::string_view name) {
-    for (const char* label : {"date", "time", "datetime", "timestamp"}) {
-        if (standin::SameNameIgnoringCase(name, label)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The name in lower case without blanks, '_', '-' and '.', as the weaker date names compare.
-std::string PlainName(std::string_view name) {
-    std::string plain;
-    for (char c : name) {
-        if (c != ' ' && c != '_' && c != '-' && c != '.') {
-            plain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
-    return plain;
-}
-
-// Names that often head a date column but as often head something else (a year beside a
-// quarter, a month's number): such a column dates the bars only if its values say so.
-bool IsWeakDateName(std::string_view name) {
-    const std::string plain = PlainName(name);
-    for (const char* label : {"date", "time", "datetime", "timestamp", "dt", "day", "tradedate",
-                              "tradingday", "period", "timeperiod", "month", "yearmonth", "year"}) {
-        if (plain == label) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ColumnText(size_t index, const std::string& name) {
-    return "column " + std::to_string(index + 1) + " (" + name + ")";
-}
-
-std::string Place(const std::string& source, size_t line) {
-    return source + ":" + std::to_string(line) + ": ";
-}
-
-// A column that may date the bars: its fields (one, or Date then Time) and the dates read.
-struct DateColumn {
-    std::vector<size_t> fields;
-    std::string name;
-    // Found by a weaker name (or by its values alone): it dates the bars only if its values
-    // read as dates in order; until then it is also a numeric column.
-    bool weak = false;
-    std::unique_ptr<BarTimes> times;
-    // Why a weak column does not date the bars; empty while it may.
-    std::string fault;
-};
-
-// A --where filter, resolved to its field.
-struct Filter {
-    size_t field;
-    RowFilter given;
-    size_t matches = 0;
-};
-
-// The first cell of a column that a reading refuses.
-struct Unreadable {
-    size_t line = 0;
-    std::string text;
-    CellNumber::Kind kind = CellNumber::Kind::NotANumber;
-};
-
-// A numeric column while the file is read: its values (a NaN stands for a cell without a value,
-// until the file ends) under the decimal point and, while the file's mark is undecided, under
-// the decimal comma.
-struct ColumnRead {
-    size_t field = 0;
-    bool wanted = false;
-    std::vector<float> commaValues;
-    Unreadable point;
-    Unreadable comma;
-};
-
-// Where each field of a row goes.
-struct Layout {
-    size_t fieldCount = 0;
-    // The date column; or the weakly named ones, any of which may turn out to date the bars.
-    std::vector<DateColumn> dates;
-    std::vector<Filter> filters;
-    // For each field, its numeric column, or none for a strong date field.
-    std::vector<std::optional<size_t>> columnOf;
-};
-
-bool IsWanted(const CsvSource& source, std::string_view name) {
-    return source.onlyColumns.empty() ||
-           std::any_of(source.onlyColumns.begin(), source.onlyColumns.end(),
-                       [&](const std::string& wanted) {
-                           return standin::SameNameIgnoringCase(wanted, name);
-                       });
-}
-
-std::optional<size_t> FindName(const std::vector<std::string>& names, std::string_view name) {
-    for (size_t k = 0; k < names.size(); ++k) {
-        if (standin::SameNameIgnoringCase(names[k], name)) {
-            return k;
-        }
-    }
-    return std::nullopt;
-}
-
-// FNV-1a of the name in lower case as names match, ASCII letters only
-// (standin::SameNameIgnoringCase), so that names alike but for case hash alike.
-uint64_t CaselessHash(std::string_view name) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (char c : name) {
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(lower)) * 0x100000001b3u;
-    }
-    return hash;
-}
-
-// The first column whose name repeats an earlier one's without regard to case, with that
-// earlier one; nothing when every name differs. One pass over the names with an open table of
-// their hashes, which a header of a million columns keeps in memory that the cache can serve.
-std::optional<std::pair<size_t, size_t>> FirstRepeatedName(const std::vector<std::string>& names) {
-    struct Slot {
-        uint64_t hash;
-        // The column's index + 1; 0 for an empty slot.
-        size_t column;
-    };
-    size_t size = 16;
-    while (size < 2 * names.size()) {
-        size *= 2;
-    }
-    std::vector<Slot> table(size, Slot{0, 0});
-    for (size_t k = 0; k < names.size(); ++k) {
-        const uint64_t hash = CaselessHash(names[k]);
-        size_t at = hash & (size - 1);
-        for (; table[at].column != 0; at = (at + 1) & (size - 1)) {
-            const size_t earlier = table[at].column - 1;
-            if (table[at].hash == hash && standin::SameNameIgnoringCase(names[earlier], names[k])) {
-                return std::pair(earlier, k);
-            }
-        }
-        table[at] = {hash, k + 1};
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header,
-                                     const std::string& place) {
-    const size_t count = header.size();
-    std::vector<std::string> names;
-    names.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-        names.emplace_back(Trim(header[k]));
-        if (names.back().empty()) {
-            throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
-        }
-    }
-    if (const auto repeat = FirstRepeatedName(names)) {
-        const auto [earlier, later] = *repeat;
-        throw InputError(place + ColumnText(earlier, names[earlier]) + " and " +
-                         ColumnText(later, names[later]) + " have the same name");
-    }
-    return names;
-}
-
-// The date columns of a header: the one --date-column names; else the one of a plain date name
-// (or Date and Time); else those of weaker names.
-std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const CsvSource& source,
-                                    const std::string& place) {
-    const auto column = [&](std::vector<size_t> fields, std::string name, bool weak) {
-        DateColumn date;
-        date.fields = std::move(fields);
-        date.name = std::move(name);
-        date.weak = weak;
-        date.times = std::make_unique<BarTimes>(source.dateFormat,
-                                                PlainName(names[date.fields[0]]) == "year");
-        return date;
-    };
-    std::vector<DateColumn> dates;
-    if (!source.dateColumn.empty()) {
-        const std::optional<size_t> found = FindName(names, source.dateColumn);
-        if (!found) {
-            throw InputError("--date-column " + source.dateColumn + ": " + place +
-                             "the header has no such column");
-        }
-        dates.push_back(column({*found}, names[*found], false));
-        return dates;
-    }
-    std::vector<size_t> plain;
-    for (size_t k = 0; k < names.size(); ++k) {
-        if (IsDateName(names[k])) {
-            plain.push_back(k);
-        }
-    }
-    const bool dateAndTime = plain.size() == 2 &&
-                             standin::SameNameIgnoringCase(names[plain[0]], "date") &&
-                             standin::SameNameIgnoringCase(names[plain[1]], "time");
-    if (plain.size() > 1 && !dateAndTime) {
-        throw InputError(place + ColumnText(plain[0], names[plain[0]]) + " and " +
-                         ColumnText(plain[1], names[plain[1]]) +
-                         " both date the bars; a file may have one date column, or Date then "
-                         "Time; name the one to use with --date-column");
-    }
-    if (!plain.empty()) {
-        dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));
-        return dates;
-    }
-    for (size_t k = 0; k < names.size(); ++k) {
-        if (IsWeakDateName(names[k])) {
-            dates.push_back(column({k}, names[k], true));
-        }
-    }
-    return dates;
-}
-
-Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
-                  FileBars& read, std::vector<ColumnRead>& columns, const std::string& place) {
-    const std::vector<std::string> names = HeaderNames(header, place);
-    Layout layout;
-    layout.fieldCount = names.size();
-    layout.dates = DateColumns(names, source, place);
-    for (const RowFilter& filter : source.where) {
-        const std::optional<size_t> found = FindName(names, filter.column);
-        if (!found) {
-            throw InputError("--where " + filter.column + "=" + filter.value + ": " + place +
-                             "the header has no column " + filter.column);
-        }
-        layout.filters.push_back({*found, filter});
-    }
-    const bool strongDate = !layout.dates.empty() && !layout.dates[0].weak;
-    for (size_t k = 0; k < names.size(); ++k) {
-        if (strongDate && std::find(layout.dates[0].fields.begin(), layout.dates[0].fields.end(),
-                                    k) != layout.dates[0].fields.end()) {
-            layout.columnOf.emplace_back();
-            continue;
-        }
-        layout.columnOf.emplace_back(read.bars.columns.size());
-        read.bars.columns.push_back({names[k], {}});
-        ColumnCells cells;
-        cells.fileColumn = k + 1;
-        read.report.columns.push_back(cells);
-        ColumnRead column;
-        column.field = k;
-        column.wanted = IsWanted(source, names[k]);
-        columns.push_back(column);
-    }
-    if (strongDate) {
-        read.bars.labelName = layout.dates[0].name;
-    }
-    return layout;
-}
 
 // The date column's text of a row: its field, or Date and Time joined in `joined`.
 std::string_view DateText(const DateColumn& column, const std::vector<std::string_view>& fields,
@@ -421,157 +165,181 @@ struct DateWatch {
     bool failed = false;
 };
 
-}  // namespace
+// A file being read: where its fields go, and what its rows have given so far.
+struct Reading {
+    explicit Reading(const CsvSource& given) : source(given), lines(given.path) {
+        read.bars.source = source.path == "-" ? "standard input" : source.path;
+    }
 
-FileBars ReadCsv(const CsvSource& source) {
+    const CsvSource& source;
     FileBars read;
-    BarData& bars = read.bars;
-    bars.source = source.path == "-" ? "standard input" : source.path;
-    LineSource lines(source.path);
+    LineSource lines;
+    char delimiter = 0;
+    Layout layout;
+    std::vector<ColumnRead> columns;
+    // A semicolon file may write decimal commas: both readings are kept until the file says.
+    bool markOpen = false;
+    DecimalMark fixedMark = DecimalMark::Point;
+    FileDecimalMark fileMark;
+    std::vector<DateWatch> watches;
+    bool watching = false;
+    // Kept from row to row so that their storage is reused.
+    std::vector<std::string_view> fields;
+    QuotedFields quoted;
+    std::string dateText;
+};
+
+// Reads up to the header row, and the header: the separator, where each field goes, the
+// decimal mark to read with.
+void StartReading(Reading& reading) {
+    const std::string& source = reading.read.bars.source;
     std::string_view line;
     bool found = false;
-    char delimiter = source.delimiter;
-    while (!found && lines.Next(line)) {
+    char delimiter = reading.source.delimiter;
+    while (!found && reading.lines.Next(line)) {
         // A spreadsheet's "sep=;" first line names the separator.
-        if (lines.Number() == 1 && line.size() == 5 && line.substr(0, 4) == "sep=") {
+        if (reading.lines.Number() == 1 && line.size() == 5 && line.substr(0, 4) == "sep=") {
             delimiter = delimiter != 0 ? delimiter : line[4];
             continue;
         }
         found = !Trim(line).empty() && line.front() != '#';
     }
     if (!found) {
-        throw InputError(bars.source + ": no header row");
+        throw InputError(source + ": no header row");
     }
-    const std::string headerPlace = Place(bars.source, lines.Number());
-    delimiter = delimiter != 0 ? delimiter : DetectDelimiter(line);
-    std::vector<std::string_view> fields;
-    QuotedFields quoted;
+    const std::string headerPlace = Place(source, reading.lines.Number());
+    reading.delimiter = delimiter != 0 ? delimiter : DetectDelimiter(line);
     try {
-        SplitFields(line, delimiter, fields, quoted);
+        SplitFields(line, reading.delimiter, reading.fields, reading.quoted);
     } catch (const InputError& error) {
         throw InputError(headerPlace + error.what());
     }
-    std::vector<ColumnRead> columns;
-    Layout layout = ReadHeader(fields, source, read, columns, headerPlace);
-    // A semicolon file may write decimal commas: both readings are kept until the file says.
-    const bool markOpen = !source.decimal && delimiter == ';';
-    const DecimalMark fixedMark = source.decimal.value_or(DecimalMark::Point);
-    FileDecimalMark fileMark;
-    std::vector<DateWatch> watches;
-    const bool watching = layout.dates.empty();
+    reading.layout =
+        ReadHeader(reading.fields, reading.source, reading.read, reading.columns, headerPlace);
+    reading.markOpen = !reading.source.decimal && reading.delimiter == ';';
+    reading.fixedMark = reading.source.decimal.value_or(DecimalMark::Point);
+    reading.watching = reading.layout.dates.empty();
+}
 
-    std::string dateText;
-    while (lines.Next(line)) {
-        if (Trim(line).empty()) {
+// Whether a row's fields pass every filter; counts each filter's matches.
+bool Kept(Layout& layout, const std::vector<std::string_view>& fields) {
+    bool kept = true;
+    for (Filter& filter : layout.filters) {
+        const bool match = Trim(fields[filter.field]) == filter.given.value;
+        filter.matches += match ? 1 : 0;
+        kept = kept && match;
+    }
+    return kept;
+}
+
+// Gives a row's date texts to the columns that may date the bars, and to the watches on the
+// columns whose values may be dates.
+void ReadRowDates(Reading& reading, const std::vector<std::string_view>& fields) {
+    const size_t line = reading.lines.Number();
+    for (DateColumn& date : reading.layout.dates) {
+        if (!date.fault.empty()) {
             continue;
         }
-        const auto place = [&] { return Place(bars.source, lines.Number()); };
         try {
-            SplitFields(line, delimiter, fields, quoted);
+            date.times->Add(DateText(date, fields, reading.dateText), line);
         } catch (const InputError& error) {
-            throw InputError(place() + error.what());
-        }
-        if (std::all_of(fields.begin(), fields.end(),
-                        [](std::string_view field) { return Trim(field).empty(); })) {
-            // A spreadsheet's blank row, such as ",,,": a blank line.
-            continue;
-        }
-        if (fields.size() != layout.fieldCount) {
-            throw InputError(place() + std::to_string(fields.size()) +
-                             " fields, but the header has " + std::to_string(layout.fieldCount));
-        }
-        bool kept = true;
-        for (Filter& filter : layout.filters) {
-            const bool match = Trim(fields[filter.field]) == filter.given.value;
-            filter.matches += match ? 1 : 0;
-            kept = kept && match;
-        }
-        if (!kept) {
-            continue;
-        }
-        if (bars.barCount == std::numeric_limits<int32_t>::max()) {
-            throw InputError(place() + "more bars than a host array can hold");
-        }
-        for (DateColumn& date : layout.dates) {
-            if (!date.fault.empty()) {
-                continue;
+            if (!date.weak) {
+                throw InputError(Place(reading.read.bars.source, line) +
+                                 ColumnText(date.fields[0], date.name) + ": " + error.what());
             }
-            try {
-                date.times->Add(DateText(date, fields, dateText), lines.Number());
-            } catch (const InputError& error) {
-                if (!date.weak) {
-                    throw InputError(place() + ColumnText(date.fields[0], date.name) + ": " +
-                                     error.what());
-                }
-                date.fault = "line " + std::to_string(lines.Number()) + ": " + error.what();
-            }
+            date.fault = "line " + std::to_string(line) + ": " + error.what();
         }
-        if (watching && bars.barCount == 0) {
-            for (size_t k = 0; k < fields.size(); ++k) {
-                if (ReadCellNumber(fields[k], fixedMark).kind == CellNumber::Kind::NotANumber) {
-                    watches.push_back({k, BarTimes("", false), std::string(Trim(fields[k]))});
-                }
-            }
-        }
-        for (DateWatch& watch : watches) {
-            try {
-                if (!watch.failed) {
-                    watch.times.Add(Trim(fields[watch.field]), lines.Number());
-                }
-            } catch (const InputError&) {
-                watch.failed = true;
-            }
-        }
+    }
+    if (reading.watching && reading.read.bars.barCount == 0) {
         for (size_t k = 0; k < fields.size(); ++k) {
-            if (!layout.columnOf[k]) {
-                continue;
-            }
-            const size_t index = *layout.columnOf[k];
-            ColumnRead& column = columns[index];
-            if (!column.wanted) {
-                if (markOpen) {
-                    fileMark.See(Trim(fields[k]), lines.Number());
-                }
-                continue;
-            }
-            const CellNumber cell =
-                ReadCellNumber(fields[k], markOpen ? DecimalMark::Point : fixedMark);
-            if (cell.kind == CellNumber::Kind::Missing) {
-                ColumnCells& cells = read.report.columns[index];
-                if (cells.firstMissingLines.size() < ColumnCells::kLinesKept) {
-                    cells.firstMissingLines.push_back(lines.Number());
-                }
-                ++cells.missingCount;
-            }
-            Record(cell, fields[k], lines.Number(), bars.columns[index].values, column.point);
-            if (markOpen) {
-                const CellNumber comma = ReadCellNumber(fields[k], DecimalMark::Comma);
-                Record(comma, fields[k], lines.Number(), column.commaValues, column.comma);
-                fileMark.See(Trim(fields[k]), EvidenceFrom(cell, comma), lines.Number());
+            if (ReadCellNumber(fields[k], reading.fixedMark).kind == CellNumber::Kind::NotANumber) {
+                reading.watches.push_back({k, BarTimes("", false), std::string(Trim(fields[k]))});
             }
         }
-        ++bars.barCount;
     }
-    for (const Filter& filter : layout.filters) {
-        if (filter.matches == 0) {
-            throw InputError("--where " + filter.given.column + "=" + filter.given.value +
-                             ": no row of " + bars.source + " has " +
-                             QuotedField(filter.given.value) + " in " +
-                             ColumnText(filter.field, filter.given.column));
+    for (DateWatch& watch : reading.watches) {
+        try {
+            if (!watch.failed) {
+                watch.times.Add(Trim(fields[watch.field]), line);
+            }
+        } catch (const InputError&) {
+            watch.failed = true;
         }
     }
-    const DecimalMark mark = markOpen ? fileMark.Mark() : fixedMark;
-    if (markOpen) {
-        std::string note = fileMark.Note(bars.source);
-        if (!note.empty()) {
-            read.report.notes.push_back(std::move(note));
+}
+
+// Reads a row's numeric cells into their columns, under each reading of the decimal mark still
+// open.
+void ReadRowNumbers(Reading& reading, const std::vector<std::string_view>& fields) {
+    const size_t line = reading.lines.Number();
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (!reading.layout.columnOf[k]) {
+            continue;
+        }
+        const size_t index = *reading.layout.columnOf[k];
+        ColumnRead& column = reading.columns[index];
+        if (!column.wanted) {
+            if (reading.markOpen) {
+                reading.fileMark.See(Trim(fields[k]), line);
+            }
+            continue;
+        }
+        const CellNumber cell =
+            ReadCellNumber(fields[k], reading.markOpen ? DecimalMark::Point : reading.fixedMark);
+        if (cell.kind == CellNumber::Kind::Missing) {
+            ColumnCells& cells = reading.read.report.columns[index];
+            if (cells.firstMissingLines.size() < ColumnCells::kLinesKept) {
+                cells.firstMissingLines.push_back(line);
+            }
+            ++cells.missingCount;
+        }
+        Record(cell, fields[k], line, reading.read.bars.columns[index].values, column.point);
+        if (reading.markOpen) {
+            const CellNumber comma = ReadCellNumber(fields[k], DecimalMark::Comma);
+            Record(comma, fields[k], line, column.commaValues, column.comma);
+            reading.fileMark.See(Trim(fields[k]), EvidenceFrom(cell, comma), line);
         }
     }
-    FinishColumns(read, columns, mark, markOpen ? fileMark.Evidence() : "",
-                  source.decimal.has_value());
-    ChooseDates(read, layout, columns);
-    for (DateWatch& watch : watches) {
-        if (bars.labelKind != LabelKind::BarNumber || watch.failed) {
+}
+
+// Reads one line after the header: a bar, unless it is blank or a filter leaves it out.
+void ReadRow(Reading& reading, std::string_view line) {
+    if (Trim(line).empty()) {
+        return;
+    }
+    BarData& bars = reading.read.bars;
+    const auto place = [&] { return Place(bars.source, reading.lines.Number()); };
+    std::vector<std::string_view>& fields = reading.fields;
+    try {
+        SplitFields(line, reading.delimiter, fields, reading.quoted);
+    } catch (const InputError& error) {
+        throw InputError(place() + error.what());
+    }
+    if (std::all_of(fields.begin(), fields.end(),
+                    [](std::string_view field) { return Trim(field).empty(); })) {
+        // A spreadsheet's blank row, such as ",,,": a blank line.
+        return;
+    }
+    if (fields.size() != reading.layout.fieldCount) {
+        throw InputError(place() + std::to_string(fields.size()) + " fields, but the header has " +
+                         std::to_string(reading.layout.fieldCount));
+    }
+    if (!Kept(reading.layout, fields)) {
+        return;
+    }
+    if (bars.barCount == std::numeric_limits<int32_t>::max()) {
+        throw InputError(place() + "more bars than a host array can hold");
+    }
+    ReadRowDates(reading, fields);
+    ReadRowNumbers(reading, fields);
+    ++bars.barCount;
+}
+
+// A note on the first column whose values all read as dates while the bars are numbered.
+void NoteUnnamedDates(Reading& reading) {
+    FileBars& read = reading.read;
+    for (DateWatch& watch : reading.watches) {
+        if (read.bars.labelKind != LabelKind::BarNumber || watch.failed) {
             continue;
         }
         try {
@@ -579,25 +347,66 @@ FileBars ReadCsv(const CsvSource& source) {
         } catch (const InputError&) {
             continue;
         }
-        const std::string& name = bars.columns[*layout.columnOf[watch.field]].name;
-        read.report.notes.push_back(bars.source + ": " + ColumnText(watch.field, name) +
+        const std::string& name = read.bars.columns[*reading.layout.columnOf[watch.field]].name;
+        read.report.notes.push_back(read.bars.source + ": " + ColumnText(watch.field, name) +
                                     " holds dates, such as " + QuotedField(watch.first) +
                                     ", but its name does not say so, and the bars are numbered "
                                     "from 0; give --date-column " +
                                     name + " to date them");
         break;
     }
-    const std::string closeName = source.CloseColumn();
+}
+
+// What only the whole file decides: every filter matched, the decimal mark, the dates, the
+// close column.
+void FinishReading(Reading& reading) {
+    const CsvSource& source = reading.source;
+    FileBars& read = reading.read;
+    BarData& bars = read.bars;
+    for (const Filter& filter : reading.layout.filters) {
+        if (filter.matches == 0) {
+            throw SettingError(CsvSetting::Where, filter.given.column + "=" + filter.given.value,
+                               "no row of " + bars.source + " has " +
+                                   QuotedField(filter.given.value) + " in " +
+                                   ColumnText(filter.field, filter.given.column));
+        }
+    }
+    const DecimalMark mark = reading.markOpen ? reading.fileMark.Mark() : reading.fixedMark;
+    if (reading.markOpen) {
+        std::string note = reading.fileMark.Note(bars.source);
+        if (!note.empty()) {
+            read.report.notes.push_back(std::move(note));
+        }
+    }
+    FinishColumns(read, reading.columns, mark, reading.markOpen ? reading.fileMark.Evidence() : "",
+                  source.decimal.has_value());
+    ChooseDates(read, reading.layout, reading.columns);
+    NoteUnnamedDates(reading);
+    read.report.closeName = source.CloseColumn();
     for (size_t k = 0; k < bars.columns.size(); ++k) {
-        if (standin::SameNameIgnoringCase(bars.columns[k].name, closeName)) {
+        if (standin::SameNameIgnoringCase(bars.columns[k].name, read.report.closeName)) {
             bars.closeColumn = k;
         }
     }
     if (!source.closeName.empty() && !bars.closeColumn) {
-        throw InputError("--close " + source.closeName + ": " + bars.source +
-                         " has no such column");
+        throw SettingError(CsvSetting::Close, source.closeName,
+                           bars.source + " has no such column");
     }
-    return read;
+}
+
+}  // namespace
+
+}  // namespace reading
+
+FileBars ReadCsv(const CsvSource& source) {
+    reading::Reading reading(source);
+    reading::StartReading(reading);
+    std::string_view line;
+    while (reading.lines.Next(line)) {
+        reading::ReadRow(reading, line);
+    }
+    reading::FinishReading(reading);
+    return std::move(reading.read);
 }
 
 }  // namespace tessaryn::tool

@@ -32,6 +32,8 @@ struct ReadReport {
     std::vector<ColumnCells> columns;
     // Whether the file ran newest first, and its rows were turned round.
     bool turnedRound = false;
+    // The name the close column was looked for by (BarData::closeColumn is where it was found).
+    std::string closeName;
     // What the user should know about how the file was read: the decimal mark it was found to
     // use, a column that looks like dates but does not date the bars, rows turned round.
     std::vector<std::string> notes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "csv/SettingError.h"
 #include "standin/Names.h"
 #include "text/InputError.h"
 
@@ -109,7 +110,14 @@ void Fill(NumericColumn& column, const std::vector<int32_t>& blankBars) {
 
 }  // namespace
 
-BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& used) {
+ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRead& used) {
+    if (!used.closeReader.empty() && read.bars.Close() == nullptr) {
+        throw SettingError(CsvSetting::Close, std::nullopt,
+                           "expression \"" + used.closeReader +
+                               "\" reads the host's close prices, but " + read.bars.source +
+                               " has no column named " + read.report.closeName);
+    }
+    ResolvedBars resolved;
     const std::vector<bool> flags = UsedFlags(read.bars, used);
     for (size_t k = 0; k < flags.size(); ++k) {
         if (flags[k] && !read.report.columns[k].unreadable.empty()) {
@@ -121,9 +129,8 @@ BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& 
     } else if (policy == MissingPolicy::Drop) {
         const size_t dropped = DropRows(read, flags);
         if (dropped != 0) {
-            read.report.notes.push_back(std::to_string(dropped) + " row" +
-                                        (dropped == 1 ? "" : "s") + " of " + read.bars.source +
-                                        " left out for missing values");
+            resolved.notes.push_back(std::to_string(dropped) + " row" + (dropped == 1 ? "" : "s") +
+                                     " of " + read.bars.source + " left out for missing values");
         }
     } else if (policy == MissingPolicy::Fill) {
         for (size_t k = 0; k < flags.size(); ++k) {
@@ -132,7 +139,8 @@ BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& 
             }
         }
     }
-    return std::move(read.bars);
+    resolved.bars = std::move(read.bars);
+    return resolved;
 }
 
 }  // namespace tessaryn::tool

@@ -22,10 +22,18 @@ enum class MissingPolicy {
     Empty,
 };
 
+// The bars a run works on, and what the user should know of how they were made from the file's.
+struct ResolvedBars {
+    BarData bars;
+    // Beside the reader's own notes: rows left out.
+    std::vector<std::string> notes;
+};
+
 // The bars with every blank cell resolved: those of the columns the expressions read (the close
-// column among them when an expression reaches it) by the policy, all others as the empty marker. A
-// note for the user (rows left out) joins the report's notes. Throws InputError when a used column
-// has an unreadable cell, or, for MissingPolicy::Error, a missing one.
-BarData ResolveMissing(FileBars& read, MissingPolicy policy, const ColumnsRead& used);
+// column among them when an expression reaches it) by the policy, all others as the empty
+// marker. Throws SettingError (CsvSetting::Close) when an expression reaches the close prices
+// and the file has no close column; InputError when a used column has an unreadable cell, or,
+// for MissingPolicy::Error, a missing one.
+ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRead& used);
 
 }  // namespace tessaryn::tool

@@ -1,0 +1,212 @@
+// The header row of a price file: its names, refused when blank or repeated, the columns that
+// may date the bars, the filters' columns, and where each field goes.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "csv/CsvLayout.h"
+#include "csv/SettingError.h"
+#include "standin/Names.h"
+#include "text/InputError.h"
+
+namespace tessaryn::tool::reading {
+
+std::string PlainName(std::string_view name) {
+    std::string plain;
+    for (char c : name) {
+        if (c != ' ' && c != '_' && c != '-' && c != '.') {
+            plain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return plain;
+}
+
+namespace {
+
+bool IsDateName(std::string_view name) {
+    for (const char* label : {"date", "time", "datetime", "timestamp"}) {
+        if (standin::SameNameIgnoringCase(name, label)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Names that often head a date column but as often head something else (a year beside a
+// quarter, a month's number): such a column dates the bars only if its values say so.
+bool IsWeakDateName(std::string_view name) {
+    const std::string plain = PlainName(name);
+    for (const char* label : {"date", "time", "datetime", "timestamp", "dt", "day", "tradedate",
+                              "tradingday", "period", "timeperiod", "month", "yearmonth", "year"}) {
+        if (plain == label) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsWanted(const CsvSource& source, std::string_view name) {
+    return source.onlyColumns.empty() ||
+           std::any_of(source.onlyColumns.begin(), source.onlyColumns.end(),
+                       [&](const std::string& wanted) {
+                           return standin::SameNameIgnoringCase(wanted, name);
+                       });
+}
+
+std::optional<size_t> FindName(const std::vector<std::string>& names, std::string_view name) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (standin::SameNameIgnoringCase(names[k], name)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+// FNV-1a of the name in lower case as names match, ASCII letters only
+// (standin::SameNameIgnoringCase), so that names alike but for case hash alike.
+uint64_t CaselessHash(std::string_view name) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name) {
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        hash = (hash ^ static_cast<unsigned char>(lower)) * 0x100000001b3u;
+    }
+    return hash;
+}
+
+// The first column whose name repeats an earlier one's without regard to case, with that
+// earlier one; nothing when every name differs. One pass over the names with an open table of
+// their hashes, which a header of a million columns keeps in memory that the cache can serve.
+std::optional<std::pair<size_t, size_t>> FirstRepeatedName(const std::vector<std::string>& names) {
+    struct Slot {
+        uint64_t hash;
+        // The column's index + 1; 0 for an empty slot.
+        size_t column;
+    };
+    size_t size = 16;
+    while (size < 2 * names.size()) {
+        size *= 2;
+    }
+    std::vector<Slot> table(size, Slot{0, 0});
+    for (size_t k = 0; k < names.size(); ++k) {
+        const uint64_t hash = CaselessHash(names[k]);
+        size_t at = hash & (size - 1);
+        for (; table[at].column != 0; at = (at + 1) & (size - 1)) {
+            const size_t earlier = table[at].column - 1;
+            if (table[at].hash == hash && standin::SameNameIgnoringCase(names[earlier], names[k])) {
+                return std::pair(earlier, k);
+            }
+        }
+        table[at] = {hash, k + 1};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header,
+                                     const std::string& place) {
+    const size_t count = header.size();
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        names.emplace_back(Trim(header[k]));
+        if (names.back().empty()) {
+            throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
+        }
+    }
+    if (const auto repeat = FirstRepeatedName(names)) {
+        const auto [earlier, later] = *repeat;
+        throw InputError(place + ColumnText(earlier, names[earlier]) + " and " +
+                         ColumnText(later, names[later]) + " have the same name");
+    }
+    return names;
+}
+
+// The date columns of a header: the one --date-column names; else the one of a plain date name
+// (or Date and Time); else those of weaker names.
+std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const CsvSource& source,
+                                    const std::string& place) {
+    const auto column = [&](std::vector<size_t> fields, std::string name, bool weak) {
+        DateColumn date;
+        date.fields = std::move(fields);
+        date.name = std::move(name);
+        date.weak = weak;
+        date.times = std::make_unique<BarTimes>(source.dateFormat,
+                                                PlainName(names[date.fields[0]]) == "year");
+        return date;
+    };
+    std::vector<DateColumn> dates;
+    if (!source.dateColumn.empty()) {
+        const std::optional<size_t> found = FindName(names, source.dateColumn);
+        if (!found) {
+            throw SettingError(CsvSetting::DateColumn, source.dateColumn,
+                               place + "the header has no such column");
+        }
+        dates.push_back(column({*found}, names[*found], false));
+        return dates;
+    }
+    std::vector<size_t> plain;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (IsDateName(names[k])) {
+            plain.push_back(k);
+        }
+    }
+    const bool dateAndTime = plain.size() == 2 &&
+                             standin::SameNameIgnoringCase(names[plain[0]], "date") &&
+                             standin::SameNameIgnoringCase(names[plain[1]], "time");
+    if (plain.size() > 1 && !dateAndTime) {
+        throw InputError(place + ColumnText(plain[0], names[plain[0]]) + " and " +
+                         ColumnText(plain[1], names[plain[1]]) +
+                         " both date the bars; a file may have one date column, or Date then "
+                         "Time; name the one to use with --date-column");
+    }
+    if (!plain.empty()) {
+        dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));
+        return dates;
+    }
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (IsWeakDateName(names[k])) {
+            dates.push_back(column({k}, names[k], true));
+        }
+    }
+    return dates;
+}
+
+}  // namespace
+
+Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
+                  FileBars& read, std::vector<ColumnRead>& columns, const std::string& place) {
+    const std::vector<std::string> names = HeaderNames(header, place);
+    Layout layout;
+    layout.fieldCount = names.size();
+    layout.dates = DateColumns(names, source, place);
+    for (const RowFilter& filter : source.where) {
+        const std::optional<size_t> found = FindName(names, filter.column);
+        if (!found) {
+            throw SettingError(CsvSetting::Where, filter.column + "=" + filter.value,
+                               place + "the header has no column " + filter.column);
+        }
+        layout.filters.push_back({*found, filter});
+    }
+    const bool strongDate = !layout.dates.empty() && !layout.dates[0].weak;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (strongDate && std::find(layout.dates[0].fields.begin(), layout.dates[0].fields.end(),
+                                    k) != layout.dates[0].fields.end()) {
+            layout.columnOf.emplace_back();
+            continue;
+        }
+        layout.columnOf.emplace_back(read.bars.columns.size());
+        read.bars.columns.push_back({names[k], {}});
+        ColumnCells cells;
+        cells.fileColumn = k + 1;
+        read.report.columns.push_back(cells);
+        ColumnRead column;
+        column.field = k;
+        column.wanted = IsWanted(source, names[k]);
+        columns.push_back(column);
+    }
+    if (strongDate) {
+        read.bars.labelName = layout.dates[0].name;
+    }
+    return layout;
+}
+
+}  // namespace tessaryn::tool::reading

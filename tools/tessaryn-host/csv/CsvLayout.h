@@ -1,0 +1,88 @@
+// What the reader keeps while it reads a file: where each field of a row goes and what each
+// column has read so far; the header's reading fills it (CsvHeader.cpp), the rows' add to it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/BarTimes.h"
+#include "csv/CellNumber.h"
+#include "csv/CsvReader.h"
+#include "csv/FileBars.h"
+
+namespace tessaryn::tool::reading {
+
+inline std::string_view Trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+inline std::string ColumnText(size_t index, const std::string& name) {
+    return "column " + std::to_string(index + 1) + " (" + name + ")";
+}
+
+inline std::string Place(const std::string& source, size_t line) {
+    return source + ":" + std::to_string(line) + ": ";
+}
+
+// A column that may date the bars: its fields (one, or Date then Time) and the dates read.
+struct DateColumn {
+    std::vector<size_t> fields;
+    std::string name;
+    // Found by a weaker name (or by its values alone): it dates the bars only if its values
+    // read as dates in order; until then it is also a numeric column.
+    bool weak = false;
+    std::unique_ptr<BarTimes> times;
+    // Why a weak column does not date the bars; empty while it may.
+    std::string fault;
+};
+
+// A --where filter, resolved to its field.
+struct Filter {
+    size_t field;
+    RowFilter given;
+    size_t matches = 0;
+};
+
+// The first cell of a column that a reading refuses.
+struct Unreadable {
+    size_t line = 0;
+    std::string text;
+    CellNumber::Kind kind = CellNumber::Kind::NotANumber;
+};
+
+// A numeric column while the file is read: its values (a NaN stands for a cell without a value,
+// until the file ends) under the decimal point and, while the file's mark is undecided, under
+// the decimal comma.
+struct ColumnRead {
+    size_t field = 0;
+    bool wanted = false;
+    std::vector<float> commaValues;
+    Unreadable point;
+    Unreadable comma;
+};
+
+// Where each field of a row goes.
+struct Layout {
+    size_t fieldCount = 0;
+    // The date column; or the weakly named ones, any of which may turn out to date the bars.
+    std::vector<DateColumn> dates;
+    std::vector<Filter> filters;
+    // For each field, its numeric column, or none for a strong date field.
+    std::vector<std::optional<size_t>> columnOf;
+};
+
+// The header's names, date columns and filters, and a column to read for each numeric field.
+Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
+                  FileBars& read, std::vector<ColumnRead>& columns, const std::string& place);
+
+// The name in lower case without blanks, '_', '-' and '.', as the weaker date names compare.
+std::string PlainName(std::string_view name);
+
+}  // namespace tessaryn::tool::reading
