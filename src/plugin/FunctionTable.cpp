@@ -1,5 +1,7 @@
 #include "plugin/FunctionTable.h"
 
+#include <iterator>
+
 #include "functions/ExampleMacd.h"
 #include "functions/MovingAverage.h"
 #include "functions/RuxSpline.h"
@@ -46,5 +48,6 @@ FunctionEntry g_functionTable[] = {
     Entry("ExampleEMA", MovingAverageRoutine, 1, 1),
     Entry("ruxSpline", RuxSplineRoutine, 2, 2),
 };
+static_assert(std::size(g_functionTable) == kFunctionCount, "kFunctionCount is the table's size");
 
 }  // namespace tessaryn::plugin
