@@ -1,3 +1,4 @@
+// The stand-in host's built-in formula functions, which a plug-in calls through CallHostFunction.
 #pragma once
 
 #include <cstdint>

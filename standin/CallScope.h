@@ -1,3 +1,4 @@
+// One formula call of the stand-in host: its bar count, close prices and result arrays.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// How the stand-in host matches names, and a count with its noun for messages.
 #pragma once
 
 #include <cstddef>

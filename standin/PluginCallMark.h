@@ -1,3 +1,4 @@
+// Which plug-in function each thread is inside, for a crash handler to name.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A dynamic library loaded by path, on Linux and on Windows.
 #pragma once
 
 #include <string>

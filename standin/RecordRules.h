@@ -1,3 +1,4 @@
+// The rules every host of this project holds a plug-in's records to, on copies of them.
 #pragma once
 
 #include <cstdint>

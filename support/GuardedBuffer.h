@@ -1,3 +1,4 @@
+// Memory between inaccessible pages, so that a stray access faults at once.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A small fixed random generator that gives the same numbers on every platform.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// ExampleMACD, the formula function that hands the host's own MACD back to it.
 #pragma once
 
 #include "host/FormulaValue.h"

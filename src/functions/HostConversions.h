@@ -1,3 +1,4 @@
+// Conversions of the host's numbers to counts and singles without undefined casts.
 #pragma once
 
 #include <cstdint>

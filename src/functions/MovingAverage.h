@@ -1,3 +1,4 @@
+// ExampleMA and ExampleEMA, the formula functions of the simple moving average.
 #pragma once
 
 #include "host/FormulaValue.h"

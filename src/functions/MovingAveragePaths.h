@@ -1,3 +1,4 @@
+// The moving average's scalar, SSE2 and AVX2 paths, each giving the same bits.
 #pragma once
 
 #include <cstdint>

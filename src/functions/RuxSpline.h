@@ -1,3 +1,4 @@
+// ruxSpline, the formula function that values a natural cubic spline at a point.
 #pragma once
 
 #include "host/FormulaValue.h"

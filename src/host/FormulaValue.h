@@ -1,3 +1,4 @@
+// The interface's value record, in which numbers and arrays pass between host and plug-in.
 #pragma once
 
 #include <cstddef>

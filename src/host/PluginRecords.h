@@ -1,3 +1,4 @@
+// The interface's records of a plug-in: its information record and function table.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The interface's services record, through which a formula routine calls its host.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A band matrix of doubles, its LU factorization and its substitutions.
 #pragma once
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The cubic spline through a set of points: its build, its ends and its values.
 #pragma once
 
 #include <cstdint>

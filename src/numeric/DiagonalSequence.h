@@ -1,3 +1,4 @@
+// The diagonals of a band matrix, kept as a sequence that never throws.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A growable array of doubles that reports exhausted memory instead of throwing.
 #pragma once
 
 #include <cstddef>

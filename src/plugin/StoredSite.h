@@ -1,3 +1,4 @@
+// The plug-in's copy of the host's services record, which its routines call through.
 #pragma once
 
 #include "host/SiteInterface.h"

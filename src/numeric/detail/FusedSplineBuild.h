@@ -1,3 +1,4 @@
+// The spline build in one pass over a tridiagonal system, for the common end conditions.
 #pragma once
 
 #include <cstddef>

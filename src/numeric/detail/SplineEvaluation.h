@@ -1,3 +1,4 @@
+// The value of a built spline at a point, from its pieces and its continuations.
 #pragma once
 
 #include <cstdint>

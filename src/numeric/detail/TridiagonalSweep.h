@@ -1,3 +1,4 @@
+// The band matrix's factorization and substitutions, one row at a time, for three diagonals.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The bars a run works on: their labels, times and numeric columns.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The columns that a run's expressions read, for the reader to read only those.
 #pragma once
 
 #include <string>

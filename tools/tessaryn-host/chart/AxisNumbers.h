@@ -1,3 +1,4 @@
+// The ticks of a value axis and their labels.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The chart model that the SVG and page writers draw: panels, series and their looks.
 #pragma once
 
 #include <cstddef>

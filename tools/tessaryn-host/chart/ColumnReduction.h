@@ -1,3 +1,4 @@
+// A line of many points cut down to the few that each pixel column shows.
 #pragma once
 
 #include <vector>

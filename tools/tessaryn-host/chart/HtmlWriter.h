@@ -1,3 +1,4 @@
+// The chart as one self-contained HTML page.
 #pragma once
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The chart page's scripts, embedded into the tool when it is built.
 #pragma once
 
 #include <cstddef>

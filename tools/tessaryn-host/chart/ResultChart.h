@@ -1,3 +1,4 @@
+// The chart of a run's results: which panel each result goes to, and the chart built from them.
 #pragma once
 
 #include <string>

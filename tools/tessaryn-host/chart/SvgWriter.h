@@ -1,3 +1,4 @@
+// The chart as plain SVG of a fixed width.
 #pragma once
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The marks and labels of the chart's time axis.
 #pragma once
 
 #include <cstdint>

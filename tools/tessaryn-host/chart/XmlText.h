@@ -1,3 +1,4 @@
+// Text made valid for XML and HTML, and its length in characters.
 #pragma once
 
 #include <string>

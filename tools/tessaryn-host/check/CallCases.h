@@ -1,3 +1,4 @@
+// The calls that check makes of each routine: services given, array contents and lengths.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The channel on which a probe process reports to the checking process.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The host that check plays inside a probe: watched arrays and the calls that use them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// check's report: each property's verdict, the call that broke it, as text or JSON.
 #pragma once
 
 #include <cstdint>

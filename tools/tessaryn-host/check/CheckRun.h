@@ -1,3 +1,4 @@
+// The whole of check, probe by probe, and the records that info reads through a probe.
 #pragma once
 
 #include <string>

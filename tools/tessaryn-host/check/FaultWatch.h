@@ -1,3 +1,4 @@
+// What a fault in a probe process breaks, and the message that reports it.
 #pragma once
 
 #include "check/Properties.h"

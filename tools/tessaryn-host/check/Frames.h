@@ -1,3 +1,4 @@
+// The frames in which a probe's messages travel, and the token that makes them its own.
 #pragma once
 
 #include <array>

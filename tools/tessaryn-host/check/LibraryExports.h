@@ -1,3 +1,4 @@
+// The names a library file exports, read from the file without loading it.
 #pragma once
 
 #include <optional>

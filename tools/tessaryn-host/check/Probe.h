@@ -1,3 +1,4 @@
+// check's probes: what each one does and the messages it sends.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A probe in a process of its own, which cannot outlive its verdict.
 #pragma once
 
 #include <chrono>

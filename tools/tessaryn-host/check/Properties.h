@@ -1,3 +1,4 @@
+// The properties check holds a plug-in to, with their names and descriptions.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// One call of a plug-in's routine by check, and what it gave the host.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What the commands share: the plug-in option and its path, option words and refusals.
 #pragma once
 
 #include <string>

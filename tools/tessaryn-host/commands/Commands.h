@@ -1,3 +1,4 @@
+// The tool's commands, each added to the parser with what it does.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The report of a plug-in's records that info prints.
 #pragma once
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The report of a plug-in that crashes the tool, and the handlers that make it.
 #pragma once
 
 namespace tessaryn::tool {

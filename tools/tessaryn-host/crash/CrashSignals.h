@@ -1,3 +1,4 @@
+// The signal handlers for crashes, on a stack of their own.
 #pragma once
 
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+// How the tool ends when a plug-in crashes it or ends it.
 #pragma once
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// How the tool ends when it is told to stop, leaving no temporary file behind.
 #pragma once
 
 namespace tessaryn::tool {

@@ -1,3 +1,4 @@
+// The time of each bar of a price file, its date form found and its order checked.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// One numeric cell of a price file read, and what it says of the file's decimal mark.
 #pragma once
 
 #include <string>

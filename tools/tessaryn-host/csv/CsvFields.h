@@ -1,3 +1,4 @@
+// A price file's separator and the fields of its lines.
 #pragma once
 
 #include <cstddef>

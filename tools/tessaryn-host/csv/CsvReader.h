@@ -1,3 +1,4 @@
+// The reader of price files: what it is asked to read and the bars it gives.
 #pragma once
 
 #include <optional>

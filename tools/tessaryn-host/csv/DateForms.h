@@ -1,3 +1,4 @@
+// The forms in which price files write dates and times, and how each is read.
 #pragma once
 
 #include <cstdint>

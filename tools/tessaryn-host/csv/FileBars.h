@@ -1,3 +1,4 @@
+// The bars read from a price file, with where its columns lack values.
 #pragma once
 
 #include <cstddef>

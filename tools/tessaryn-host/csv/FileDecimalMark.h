@@ -1,3 +1,4 @@
+// A semicolon file's decimal mark, decided from all of its numeric cells.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The lines of a file or of standard input, read in large blocks.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What becomes of the missing cells of the columns that formulas read.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The evaluation of a run's expressions over the bars, calling the plug-in.
 #pragma once
 
 #include <memory>

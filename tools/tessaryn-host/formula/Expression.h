@@ -1,3 +1,4 @@
+// Formula expressions: their parsed form and the parser.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The columns that a run's expressions read.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The bars and results as table rows and as CSV.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A stream buffer that writes to an open file byte for byte.
 #pragma once
 
 #include <streambuf>

@@ -1,3 +1,4 @@
+// An output file that is written whole or not at all.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The temporary output files, where a signal or crash handler can remove them.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The standard streams written byte for byte, and standard output's reader gone.
 #pragma once
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The operating system's files as the output stage uses them, on Linux and on Windows.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Tables of text cells written as CSV.
 #pragma once
 
 #include <ostream>

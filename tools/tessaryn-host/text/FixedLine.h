@@ -1,3 +1,4 @@
+// A line of text built without allocating, for fault and crash handlers.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The error for input the tool refuses, its message made safe to print.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Text as a JSON string literal, for a document or a page's script.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The text of messages: quoted fields, shortened text, input shown escaped.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Numbers as text and text as numbers, exact to the single's bits.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// UTF-8 text: its characters decoded, and any bytes made valid UTF-8.
 #pragma once
 
 #include <cstddef>
