@@ -1,27 +1,17 @@
 #include "standin/Names.h"
 
-#include <cctype>
+#include "support/AsciiText.h"
+#include "support/Counted.h"
 
 namespace tessaryn::standin {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return support::EqualIgnoringAsciiCase(a, b);
 }
 
-std::string Counted(size_t count, const char* noun, const char* plural) {
-    if (count == 1) {
-        return "1 " + std::string(noun);
-    }
-    return std::to_string(count) + " " + (plural != nullptr ? plural : std::string(noun) + "s");
+std::string Signature(std::string_view name, size_t arrays, size_t numbers) {
+    return std::string(name) + " takes " + support::Counted(arrays, "array") + " then " +
+           support::Counted(numbers, "number");
 }
 
 }  // namespace tessaryn::standin

@@ -107,8 +107,7 @@ const FunctionEntry* Plugin::Find(std::string_view name) const {
 }
 
 std::string Plugin::Signature(const FunctionEntry& entry) {
-    return std::string(entry.name) + " takes " + Counted(entry.arrayArgCount, "array") + " then " +
-           Counted(entry.numberArgCount, "number");
+    return standin::Signature(entry.name, entry.arrayArgCount, entry.numberArgCount);
 }
 
 ArgumentFit FitOf(const FunctionEntry& entry, size_t index, bool isArray) {

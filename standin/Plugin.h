@@ -97,7 +97,7 @@ class Plugin {
     // table is malformed.
     const FunctionEntry* Find(std::string_view name) const;
 
-    // What the entry takes, as messages say it: "ExampleMA takes 1 array then 1 number".
+    // What the entry takes, as messages say it (standin::Signature).
     static std::string Signature(const FunctionEntry& entry);
 
     // Throws HostError when the arguments differ in kind or count from what the entry declares

@@ -76,7 +76,7 @@ any_user_cases() {
     echo old >linked.svg
     ln linked.svg other-name.svg
     run_tool 2 --data data.csv --svg linked.svg "ExampleMA(Close, 2)"
-    says "cannot write linked.svg: it has 1 other hard link(s)"
+    says "cannot write linked.svg: it has 1 other hard link,"
     [ "$(cat other-name.svg)" = old ] || fail "the hard-linked file was changed"
 
     # A FIFO is written in place, never replaced.

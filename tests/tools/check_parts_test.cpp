@@ -71,7 +71,7 @@ TEST(CheckFrames, only_whole_frames_of_the_run_token_are_messages) {
     FrameReader forged(token);
     forged.Add("end\n", 4);
     EXPECT_EQ(forged.Take(fields), FrameReader::Next::Garbled);
-    EXPECT_NE(forged.Problem().find("'end.'"), std::string::npos);
+    EXPECT_NE(forged.Problem().find("'end\\x0a'"), std::string::npos);
     const std::string other = EncodeFrame(NewToken(), {"end"});
     FrameReader stranger(token);
     stranger.Add(other.data(), other.size());

@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include "support/AsciiText.h"
+#include "support/Counted.h"
+#include "text/FixedLine.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
 
 namespace {
 
+using tessaryn::tool::LineBreaks;
 using tessaryn::tool::Printable;
+using tessaryn::tool::PrintableInto;
 
 TEST(Printable, EscapesWhatATerminalWouldObeyAndKeepsTheRest) {
     using namespace std::string_literals;
@@ -37,6 +42,71 @@ TEST(Printable, EscapesWhatATerminalWouldObeyAndKeepsTheRest) {
         // Escaped text is printable already: escaping twice changes nothing.
         EXPECT_EQ(Printable(Printable(c.input)), c.shown) << c.shown;
     }
+}
+
+TEST(Printable, EscapesLineBreaksInANameOrAPath) {
+    EXPECT_EQ(Printable("Half\nHALF", LineBreaks::Escaped), "Half\\x0aHALF");
+    EXPECT_EQ(Printable("caf\xC3\xA9\t", LineBreaks::Escaped), "caf\xC3\xA9\\x09");
+}
+
+// The fault handler's form cuts before a character or an escape that does not fit, never
+// inside one, and what it writes is the start of what Printable shows.
+TEST(PrintableInto, WritesWholeCharactersAndEscapesWhileTheyFit) {
+    const struct {
+        const char* input;
+        size_t room;
+        const char* shown;
+    } cases[] = {
+        {"ab\xC3\xA9", 3, "ab"}, {"ab\xC3\xA9", 4, "ab\xC3\xA9"}, {"a\x01", 4, "a"},
+        {"a\x01", 5, "a\\x01"},  {"a\xE2\x82", 8, "a\\xe2"},      {"a\xE2\x82", 9, "a\\xe2\\x82"},
+        {"path", 0, ""},
+    };
+    for (const auto& c : cases) {
+        char out[16];
+        const size_t written = PrintableInto(c.input, LineBreaks::Escaped, out, c.room);
+        EXPECT_EQ(std::string(out, written), c.shown) << c.shown << " in " << c.room;
+        EXPECT_EQ(Printable(c.input, LineBreaks::Escaped).compare(0, written, out, written), 0);
+    }
+}
+
+TEST(FixedLine, ShowsInputAsMessagesDoAndStopsShortOfItsEnd) {
+    tessaryn::tool::FixedLine line;
+    line.Add("plug-in ");
+    line.AddPrintable("/tmp/\x1B[2Jevil\n.so");
+    EXPECT_EQ(std::string(line.text, line.length), "plug-in /tmp/\\x1b[2Jevil\\x0a.so");
+
+    // A path of control bytes longer than the line: only whole escapes, and room for a NUL.
+    tessaryn::tool::FixedLine full;
+    full.AddPrintable(std::string(300, '\x01').c_str());
+    EXPECT_EQ(full.length, (sizeof full.text - 1) / 4 * 4);
+    EXPECT_EQ(std::string(full.text + full.length - 4, 4), "\\x01");
+}
+
+// Names match as the host matches them, whatever the locale: only ASCII letters fold, so a
+// byte of another script's letter or of a Latin-1 one never matches its other case.
+TEST(AsciiText, FoldsOnlyAsciiLettersAndTrimsOnlyBlanks) {
+    using tessaryn::support::EqualIgnoringAsciiCase;
+    EXPECT_TRUE(EqualIgnoringAsciiCase("ExampleMA", "examplema"));
+    EXPECT_TRUE(EqualIgnoringAsciiCase("#N/A", "#n/a"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("Close", "Closes"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("@[", "`{"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("\xC3\x89", "\xC3\xA9"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("\xC4", "\xE4"));
+
+    using tessaryn::support::TrimBlanks;
+    EXPECT_EQ(TrimBlanks(" \tAdj Close \t"), "Adj Close");
+    EXPECT_EQ(TrimBlanks(" \t "), "");
+    EXPECT_EQ(TrimBlanks("\r1.5\n"), "\r1.5\n");
+}
+
+TEST(Counted, WritesTheNounForItsCount) {
+    using tessaryn::support::Counted;
+    EXPECT_EQ(Counted(1, "bar"), "1 bar");
+    EXPECT_EQ(Counted(0, "bar"), "0 bars");
+    EXPECT_EQ(Counted(2, "process", "processes"), "2 processes");
+    EXPECT_EQ(Counted(1, "entry", "entries"), "1 entry");
+    // A count a plug-in gave wrongly is shown as it was given.
+    EXPECT_EQ(Counted(-1, "entry", "entries"), "-1 entries");
 }
 
 TEST(Printable, AppliesToEveryInputError) {

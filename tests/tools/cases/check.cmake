@@ -7,9 +7,9 @@ if(WIN32)
   set(OWN_PLUGIN Tessaryn.dll)
 endif()
 tool_case(check STATUS 0 ARGS check ${OWN_PLUGIN}
-  STDOUT "ruxSpline (2 arrays, 2 numbers)" " passed, 0 failed")
+  STDOUT "ruxSpline takes 2 arrays then 2 numbers" " passed, 0 failed")
 tool_case(check_sound_fixture_json STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_none>
-  STDOUT "\"name\": \"Half (0 arrays, 1 number)\"" "\"passed\": 27, \"failed\": 0}")
+  STDOUT "\"name\": \"Half takes 0 arrays then 1 number\"" "\"passed\": 27, \"failed\": 0}")
 # check_fault(FAULT property): the faulty plug-in built with FAULT fails `property` and nothing else.
 # The race fixture fails `threads` only once enough calls were seen to overlap, whatever the
 # machine's load; too few overlaps would be a skip, which fails its case too.

@@ -22,7 +22,8 @@ endif()
 
 # The command line: help, version, `--`, and commands given wrong.
 tool_case(help_run STATUS 0 ARGS run --help
-  STDOUT "--missing" "--date-format" "CSV rules:" "ExampleMA: 1 array(s), then 1 number(s)")
+  STDOUT "--missing" "--date-format" "CSV rules:" "ExampleMA takes 1 array then 1 number"
+  "Empty cells and null, NaN, N/A, NA, -, #N/A are missing values.")
 tool_case(help_info STATUS 0 ARGS info --help STDOUT "--plugin")
 tool_case(version STATUS 0 ARGS --version STDOUT "tessaryn-host ${PROJECT_VERSION}" "integer at offset 148: 371000")
 tool_case(double_dash STATUS 0

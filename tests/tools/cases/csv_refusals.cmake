@@ -49,7 +49,7 @@ tool_case(bad_column_control_bytes STATUS 2
   ARGS run --data ${CSV}/control_bytes.csv ${TRIPWIRE} "ExampleMA(Nope, 1)"
   STDERR "(columns: Cl\\x1b7ose, A\\x00B, BarIndex)")
 
-# How messages show input, called directly.
+# How messages show input and write counts, called directly.
 tessaryn_add_unit_test(message_text_test tessaryn_tool_text message_text_test.cpp)
 
 # A million columns: names checked in one pass, messages listing the first few.

@@ -1,29 +1,17 @@
 #include "bars/BarData.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include <date/date.h>
 
+#include "support/AsciiText.h"
+
 namespace tessaryn::tool {
-
-namespace {
-
-// Whether two names match as the host's names do, ASCII letters without regard to case and
-// every other byte as it is, whatever the locale.
-bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
 
 const NumericColumn* BarData::Find(std::string_view name) const {
     for (const NumericColumn& column : columns) {
-        if (SameName(column.name, name)) {
+        // As the host matches names (standin::SameNameIgnoringCase), without linking it.
+        if (support::EqualIgnoringAsciiCase(column.name, name)) {
             return &column;
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "standin/Names.h"
+#include "support/Counted.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
@@ -97,8 +98,7 @@ size_t FindResult(const std::string& option, const std::string& text,
 }  // namespace
 
 std::string BarRange(const BarData& bars) {
-    const std::string count =
-        std::to_string(bars.barCount) + (bars.barCount == 1 ? " bar" : " bars");
+    const std::string count = support::Counted(bars.barCount, "bar");
     if (bars.barCount == 0 || bars.labelKind == LabelKind::BarNumber) {
         return count;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/FormulaValue.h"
+#include "support/Counted.h"
 #include "support/SplitMix64.h"
 #include "text/NumberText.h"
 
@@ -154,7 +155,7 @@ std::string DescribeCall(const std::string& name, size_t arrays, const CallCase&
     } else if (services == Services::NullSlots) {
         text += " with null service slots";
     } else {
-        text += " with " + std::to_string(call.length) + " bars";
+        text += " with " + support::Counted(call.length, "bar");
     }
     text += placement == Placement::StartAtGuard ? ", host memory starts at a guard page"
                                                  : ", host memory ends at a guard page";

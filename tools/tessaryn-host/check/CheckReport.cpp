@@ -4,7 +4,7 @@
 
 #include "output/TableWriter.h"
 #include "text/JsonText.h"
-#include "text/Utf8Text.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::check {
 
@@ -21,15 +21,9 @@ const char* VerdictText(Verdict verdict) {
     }
 }
 
-// Text from the plug-in as a terminal can show it: valid UTF-8, control characters as '?'.
+// Text from the plug-in in one cell or line of the report, as every message shows input.
 std::string Printable(const std::string& text) {
-    std::string shown = tool::ValidUtf8(text);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return shown;
+    return tool::Printable(text, tool::LineBreaks::Escaped);
 }
 
 }  // namespace
@@ -81,8 +75,8 @@ size_t CheckReport::Count(Verdict verdict) const {
 }
 
 void WriteText(std::ostream& out, const CheckReport& report) {
-    out << "Checking " << report.pluginPath << " (seed " << report.seed << ", " << report.threads
-        << " threads)\n";
+    out << "Checking " << Printable(report.pluginPath) << " (seed " << report.seed << ", "
+        << report.threads << " threads)\n";
     for (const ReportGroup& group : report.groups) {
         out << "\n" << Printable(group.title) << "\n";
         tool::Table table{{"  property", "result", "first failing call"}, {}};

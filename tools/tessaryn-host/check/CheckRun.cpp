@@ -11,6 +11,7 @@
 #include "check/LibraryExports.h"
 #include "check/ProbeProcess.h"
 #include "standin/Names.h"
+#include "support/Counted.h"
 
 namespace tessaryn::check {
 
@@ -185,7 +186,7 @@ class Prober {
                 list += ", " + left[k];
             }
             plugin_->Record(Property::Processes, Verdict::Fail, doing,
-                            standin::Counted(left.size(), "process", "processes") +
+                            support::Counted(left.size(), "process", "processes") +
                                 " that the plug-in started " + (left.size() == 1 ? "was" : "were") +
                                 " still running when the probe ended: " + list);
         }
@@ -239,7 +240,7 @@ class Prober {
         }
         std::string shown = output_.substr(0, kNoteLength);
         std::replace(shown.begin(), shown.end(), '\n', ' ');
-        notes_->push_back(doing + ": the plug-in wrote " + standin::Counted(bytes, "byte") +
+        notes_->push_back(doing + ": the plug-in wrote " + support::Counted(bytes, "byte") +
                           " to standard output or error: " + shown +
                           (output_.size() > kNoteLength ? "..." : ""));
     }
@@ -334,8 +335,7 @@ class FunctionCheck {
           prober_(prober),
           plugin_(plugin),
           function_(function),
-          group_(function.name + " (" + standin::Counted(function.arrays, "array") + ", " +
-                     standin::Counted(function.numbers, "number") + ")",
+          group_(standin::Signature(function.name, function.arrays, function.numbers),
                  PropertyScope::Function),
           limit_(kCallLimit) {}
 

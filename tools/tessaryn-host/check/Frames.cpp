@@ -3,6 +3,8 @@
 #include <cstring>
 #include <random>
 
+#include "text/MessageText.h"
+
 namespace tessaryn::check {
 
 namespace {
@@ -21,14 +23,10 @@ size_t LengthAt(const std::string& bytes, size_t at) {
     return length;
 }
 
-// The first bytes of what was refused, printable, for the report.
+// The first bytes of what was refused, shown as every message shows input, for the report.
 std::string Shown(std::string_view bytes) {
-    std::string shown;
-    for (size_t k = 0; k < bytes.size() && k < 40; ++k) {
-        const unsigned char c = static_cast<unsigned char>(bytes[k]);
-        shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
-    }
-    return "'" + shown + (bytes.size() > 40 ? "...'" : "'");
+    return "'" + tool::Printable(bytes.substr(0, 40), tool::LineBreaks::Escaped) +
+           (bytes.size() > 40 ? "...'" : "'");
 }
 
 }  // namespace

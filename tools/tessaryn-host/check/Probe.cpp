@@ -16,6 +16,7 @@
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
 #include "standin/RecordRules.h"
+#include "support/Counted.h"
 #include "text/InputError.h"
 
 namespace tessaryn::check {
@@ -162,8 +163,8 @@ class Loaded {
         if (same && std::memcmp(now.entries, snapshot_.data(), snapshot_.size()) == 0) {
             return "";
         }
-        return "GetFunctionTable gave " + Hex(now.entries) + " with " + std::to_string(now.count) +
-               " entries" +
+        return "GetFunctionTable gave " + Hex(now.entries) + " with " +
+               support::Counted(now.count, "entry", "entries") +
                (same ? ", and other entries than on its first call"
                      : ", not " + Hex(first_.entries) + " with " + std::to_string(first_.count) +
                            " as on its first call");

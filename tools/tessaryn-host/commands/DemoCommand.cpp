@@ -13,6 +13,8 @@
 #include "output/OutputFile.h"
 #include "output/TableWriter.h"
 #include "standin/Names.h"
+#include "support/Counted.h"
+#include "text/MessageText.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {
@@ -42,7 +44,8 @@ std::string Count(const std::vector<float>& values) {
     for (float v : values) {
         present += v != EMPTY_VALUE;
     }
-    return std::to_string(present) + " of " + std::to_string(values.size()) + " bars with a value";
+    return std::to_string(present) + " of " + support::Counted(values.size(), "bar") +
+           " with a value";
 }
 
 // The bars with two more columns, KnotX and KnotY: the knots' bars and closes in their first
@@ -136,7 +139,8 @@ int RunDemo() {
         if (const char* text = DemoCall(entry)) {
             evaluator.Add(ParseExpression(text));
         } else {
-            std::cout << "  " << entry.name << ": not evaluated, the demo has no call for it\n";
+            std::cout << "  " << Printable(entry.name, LineBreaks::Escaped)
+                      << ": not evaluated, the demo has no call for it\n";
         }
     }
     std::vector<NumericColumn> evaluated;

@@ -6,6 +6,7 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/PluginReport.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::tool {
 
@@ -21,10 +22,11 @@ int RunInfo(const std::string& path) {
     for (const std::string& process : read.leftProcesses) {
         std::cerr << "tessaryn-host: note: a process that the plug-in started was still running "
                      "after it was loaded: "
-                  << process << "\n";
+                  << Printable(process, LineBreaks::Escaped) << "\n";
     }
     if (!read.loadFailure.empty()) {
-        std::cerr << "tessaryn-host: plug-in " << path << ": " << read.loadFailure << "\n";
+        std::cerr << "tessaryn-host: plug-in " << Printable(path, LineBreaks::Escaped) << ": "
+                  << Printable(read.loadFailure) << "\n";
         return 1;
     }
     WritePluginReport(std::cout, path, read.records);
@@ -37,9 +39,10 @@ int RunInfo(const std::string& path) {
         return 0;
     }
     std::cout.flush();
-    std::cerr << "tessaryn-host: plug-in " << path << " is malformed:\n";
+    std::cerr << "tessaryn-host: plug-in " << Printable(path, LineBreaks::Escaped)
+              << " is malformed:\n";
     for (const std::string& problem : problems) {
-        std::cerr << "  " << problem << "\n";
+        std::cerr << "  " << Printable(problem, LineBreaks::Escaped) << "\n";
     }
     return 2;
 }

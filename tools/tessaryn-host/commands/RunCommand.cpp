@@ -8,6 +8,7 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "crash/PluginEnding.h"
+#include "csv/CellNumber.h"
 #include "csv/CsvReader.h"
 #include "csv/MissingValues.h"
 #include "csv/SettingError.h"
@@ -236,23 +237,26 @@ std::string RunFooter(const RunOptions& options) {
         "dates the bars: ISO dates and date-times (with offsets: labelled in UTC with a Z), "
         "yyyy/mm/dd, yyyymmdd, dd-Mon-yy, dd-Mon-yyyy, Mon dd, yyyy, mm/dd/yyyy, dd/mm/yyyy, "
         "dd.mm.yyyy, yyyy-mm, yyyyQq, yyyy, Unix seconds or milliseconds; a newest-first file "
-        "is turned round. --where COLUMN=VALUE keeps the rows of one symbol. Empty cells and "
-        "null, NaN, N/A, NA, -, #N/A are missing values. Column names with spaces or symbols "
-        "are written [Adj Close] in an expression. Array results go to standard output as CSV, "
-        "number results to standard error or --numbers.\n";
+        "is turned round. --where COLUMN=VALUE keeps the rows of one symbol. Empty cells and ";
+    for (size_t k = 0; k < kMissingWords.size(); ++k) {
+        text += (k == 0 ? "" : ", ") + std::string(kMissingWords[k]);
+    }
+    text +=
+        " are missing values. Column names with spaces or symbols are written [Adj Close] in an "
+        "expression. Array results go to standard output as CSV, number results to standard "
+        "error or --numbers.\n";
     try {
         const standin::Plugin plugin(options.pluginPath);
-        text += "\nFunctions of " + plugin.Library().Path() + ":\n";
+        text += "\nFunctions of " + Printable(plugin.Library().Path(), LineBreaks::Escaped) + ":\n";
         for (int32_t i = 0; plugin.TableUsable() && i < plugin.TableCount(); ++i) {
             const FunctionEntry& entry = plugin.Table()[i];
             if (entry.name != nullptr) {
-                text += "  " + std::string(entry.name) + ": " +
-                        std::to_string(entry.arrayArgCount) + " array(s), then " +
-                        std::to_string(entry.numberArgCount) + " number(s)\n";
+                text +=
+                    "  " + Printable(standin::Plugin::Signature(entry), LineBreaks::Escaped) + "\n";
             }
         }
     } catch (const std::exception& error) {
-        text += "\nNo function list: " + std::string(error.what()) + "\n";
+        text += "\nNo function list: " + Printable(error.what()) + "\n";
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <date/date.h>
 
 #include "csv/SettingError.h"
+#include "support/AsciiText.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
 
@@ -73,7 +74,7 @@ bool PlaceTwoDigitYears(std::vector<int64_t>& times) {
 
 // Splits a trailing offset (Z, +01:00, +0100 or +01) off `text`; false when there is none.
 bool SplitOffset(std::string_view& text, int64_t& seconds) {
-    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+    if (!text.empty() && support::AsciiLower(text.back()) == 'z') {
         text.remove_suffix(1);
         seconds = 0;
         return true;

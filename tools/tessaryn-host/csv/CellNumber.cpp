@@ -1,9 +1,9 @@
 #include "csv/CellNumber.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 
-#include "standin/Names.h"
+#include "support/AsciiText.h"
 #include "text/NumberText.h"
 
 namespace tessaryn::tool {
@@ -11,17 +11,12 @@ namespace tessaryn::tool {
 namespace {
 
 bool IsMissingText(std::string_view text) {
-    for (const char* missing : {"", "null", "nan", "n/a", "na", "-", "#n/a"}) {
-        if (standin::SameNameIgnoringCase(text, missing)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(kMissingWords.begin(), kMissingWords.end(), [&](std::string_view missing) {
+        return support::EqualIgnoringAsciiCase(text, missing);
+    });
 }
 
-bool IsDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
+using support::IsAsciiDigit;
 
 // Removes a leading currency sign, if any.
 void SkipCurrency(std::string_view& text) {
@@ -37,7 +32,8 @@ void SkipCurrency(std::string_view& text) {
 // groups are not threes after a first group of one to three digits.
 bool Ungroup(std::string_view text, char group, char decimal, std::string& out) {
     size_t integerEnd = 0;
-    while (integerEnd < text.size() && (IsDigit(text[integerEnd]) || text[integerEnd] == group)) {
+    while (integerEnd < text.size() &&
+           (IsAsciiDigit(text[integerEnd]) || text[integerEnd] == group)) {
         ++integerEnd;
     }
     const std::string_view integer = text.substr(0, integerEnd);
@@ -71,16 +67,16 @@ bool Ungroup(std::string_view text, char group, char decimal, std::string& out) 
 }  // namespace
 
 CellNumber ReadCellNumber(std::string_view cell, DecimalMark mark) {
-    const size_t first = cell.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
+    std::string_view text = support::TrimBlanks(cell);
+    if (text.empty()) {
         return {CellNumber::Kind::Missing, 0.0f};
     }
-    std::string_view text = cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
     const bool comma = mark == DecimalMark::Comma;
     // Most cells are plain numbers: read them in place. A mark that groups digits, or a decimal
     // comma, ends the number early, and such a cell is read below; with a decimal comma, a '.'
     // may only group.
-    if ((IsDigit(text.front()) || (text.size() > 1 && text.front() == '-' && IsDigit(text[1]))) &&
+    if ((IsAsciiDigit(text.front()) ||
+         (text.size() > 1 && text.front() == '-' && IsAsciiDigit(text[1]))) &&
         !(comma && text.find('.') != std::string_view::npos)) {
         const FloatText read = ReadFloat(text);
         if (read.kind == FloatText::Kind::Number) {

@@ -1,17 +1,23 @@
-// One numeric cell of a price file read, and what it says of the file's decimal mark.
+// How a price file's cell reads as a number, a missing value or neither, and what it says about
+// the file's decimal mark.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace tessaryn::tool {
+
+// The words that stand for a missing value besides an empty cell, as messages write them; a cell
+// matches one without regard to ASCII case.
+constexpr std::array<std::string_view, 6> kMissingWords = {"null", "NaN", "N/A", "NA", "-", "#N/A"};
 
 // What one numeric cell of a price file holds.
 struct CellNumber {
     enum class Kind {
         // A number, in `value`.
         Number,
-        // Empty, or null, NaN, N/A, NA, - or #N/A: the value is missing.
+        // Empty, or one of kMissingWords: the value is missing.
         Missing,
         // A number beyond the single range.
         OutOfRange,

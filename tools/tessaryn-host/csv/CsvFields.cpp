@@ -1,16 +1,11 @@
 #include "csv/CsvFields.h"
 
+#include "support/AsciiText.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
 
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-}  // namespace
+using support::IsAsciiBlank;
 
 char DetectDelimiter(std::string_view header) {
     constexpr char kCandidates[] = {',', ';', '\t', '|'};
@@ -40,7 +35,7 @@ void SplitFields(std::string_view line, char delimiter, std::vector<std::string_
     size_t i = 0;
     while (true) {
         size_t start = i;
-        while (start < line.size() && IsBlank(line[start]) && line[start] != delimiter) {
+        while (start < line.size() && IsAsciiBlank(line[start]) && line[start] != delimiter) {
             ++start;
         }
         if (start < line.size() && line[start] == '"') {
@@ -67,7 +62,7 @@ void SplitFields(std::string_view line, char delimiter, std::vector<std::string_
                 }
                 break;
             }
-            while (i < line.size() && IsBlank(line[i]) && line[i] != delimiter) {
+            while (i < line.size() && IsAsciiBlank(line[i]) && line[i] != delimiter) {
                 ++i;
             }
             if (i < line.size() && line[i] != delimiter) {

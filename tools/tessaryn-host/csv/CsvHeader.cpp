@@ -7,6 +7,7 @@
 #include "csv/CsvLayout.h"
 #include "csv/SettingError.h"
 #include "standin/Names.h"
+#include "support/AsciiText.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool::reading {
@@ -15,7 +16,7 @@ std::string PlainName(std::string_view name) {
     std::string plain;
     for (char c : name) {
         if (c != ' ' && c != '_' && c != '-' && c != '.') {
-            plain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            plain += support::AsciiLower(c);
         }
     }
     return plain;
@@ -62,13 +63,12 @@ std::optional<size_t> FindName(const std::vector<std::string>& names, std::strin
     return std::nullopt;
 }
 
-// FNV-1a of the name in lower case as names match, ASCII letters only
-// (standin::SameNameIgnoringCase), so that names alike but for case hash alike.
+// FNV-1a of the name folded as names match (standin::SameNameIgnoringCase folds with
+// support::AsciiLower too), so that names alike but for case hash alike.
 uint64_t CaselessHash(std::string_view name) {
     uint64_t hash = 0xcbf29ce484222325u;
     for (char c : name) {
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(lower)) * 0x100000001b3u;
+        hash = (hash ^ static_cast<unsigned char>(support::AsciiLower(c))) * 0x100000001b3u;
     }
     return hash;
 }
@@ -107,7 +107,7 @@ std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header
     std::vector<std::string> names;
     names.reserve(count);
     for (size_t k = 0; k < count; ++k) {
-        names.emplace_back(Trim(header[k]));
+        names.emplace_back(support::TrimBlanks(header[k]));
         if (names.back().empty()) {
             throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
         }

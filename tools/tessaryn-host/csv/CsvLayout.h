@@ -15,14 +15,6 @@
 
 namespace tessaryn::tool::reading {
 
-inline std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
 inline std::string ColumnText(size_t index, const std::string& name) {
     return "column " + std::to_string(index + 1) + " (" + name + ")";
 }

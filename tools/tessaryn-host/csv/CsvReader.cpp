@@ -16,6 +16,7 @@
 #include "csv/SettingError.h"
 #include "host/FormulaValue.h"
 #include "standin/Names.h"
+#include "support/AsciiText.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
 
@@ -29,11 +30,11 @@ namespace {
 std::string_view DateText(const DateColumn& column, const std::vector<std::string_view>& fields,
                           std::string& joined) {
     if (column.fields.size() == 1) {
-        return Trim(fields[column.fields[0]]);
+        return support::TrimBlanks(fields[column.fields[0]]);
     }
-    joined.assign(Trim(fields[column.fields[0]]));
+    joined.assign(support::TrimBlanks(fields[column.fields[0]]));
     joined += ' ';
-    joined += Trim(fields[column.fields[1]]);
+    joined += support::TrimBlanks(fields[column.fields[1]]);
     return joined;
 }
 
@@ -202,7 +203,7 @@ void StartReading(Reading& reading) {
             delimiter = delimiter != 0 ? delimiter : line[4];
             continue;
         }
-        found = !Trim(line).empty() && line.front() != '#';
+        found = !support::TrimBlanks(line).empty() && line.front() != '#';
     }
     if (!found) {
         throw InputError(source + ": no header row");
@@ -225,7 +226,7 @@ void StartReading(Reading& reading) {
 bool Kept(Layout& layout, const std::vector<std::string_view>& fields) {
     bool kept = true;
     for (Filter& filter : layout.filters) {
-        const bool match = Trim(fields[filter.field]) == filter.given.value;
+        const bool match = support::TrimBlanks(fields[filter.field]) == filter.given.value;
         filter.matches += match ? 1 : 0;
         kept = kept && match;
     }
@@ -253,14 +254,15 @@ void ReadRowDates(Reading& reading, const std::vector<std::string_view>& fields)
     if (reading.watching && reading.read.bars.barCount == 0) {
         for (size_t k = 0; k < fields.size(); ++k) {
             if (ReadCellNumber(fields[k], reading.fixedMark).kind == CellNumber::Kind::NotANumber) {
-                reading.watches.push_back({k, BarTimes("", false), std::string(Trim(fields[k]))});
+                reading.watches.push_back(
+                    {k, BarTimes("", false), std::string(support::TrimBlanks(fields[k]))});
             }
         }
     }
     for (DateWatch& watch : reading.watches) {
         try {
             if (!watch.failed) {
-                watch.times.Add(Trim(fields[watch.field]), line);
+                watch.times.Add(support::TrimBlanks(fields[watch.field]), line);
             }
         } catch (const InputError&) {
             watch.failed = true;
@@ -280,7 +282,7 @@ void ReadRowNumbers(Reading& reading, const std::vector<std::string_view>& field
         ColumnRead& column = reading.columns[index];
         if (!column.wanted) {
             if (reading.markOpen) {
-                reading.fileMark.See(Trim(fields[k]), line);
+                reading.fileMark.See(support::TrimBlanks(fields[k]), line);
             }
             continue;
         }
@@ -297,14 +299,14 @@ void ReadRowNumbers(Reading& reading, const std::vector<std::string_view>& field
         if (reading.markOpen) {
             const CellNumber comma = ReadCellNumber(fields[k], DecimalMark::Comma);
             Record(comma, fields[k], line, column.commaValues, column.comma);
-            reading.fileMark.See(Trim(fields[k]), EvidenceFrom(cell, comma), line);
+            reading.fileMark.See(support::TrimBlanks(fields[k]), EvidenceFrom(cell, comma), line);
         }
     }
 }
 
 // Reads one line after the header: a bar, unless it is blank or a filter leaves it out.
 void ReadRow(Reading& reading, std::string_view line) {
-    if (Trim(line).empty()) {
+    if (support::TrimBlanks(line).empty()) {
         return;
     }
     BarData& bars = reading.read.bars;
@@ -316,7 +318,7 @@ void ReadRow(Reading& reading, std::string_view line) {
         throw InputError(place() + error.what());
     }
     if (std::all_of(fields.begin(), fields.end(),
-                    [](std::string_view field) { return Trim(field).empty(); })) {
+                    [](std::string_view field) { return support::TrimBlanks(field).empty(); })) {
         // A spreadsheet's blank row, such as ",,,": a blank line.
         return;
     }

@@ -1,5 +1,5 @@
 // Reading a date text left to right, shared by the fixed day forms and the strftime-style
-// formats: the month names, the digit and case tests, the cursor and the day it fills.
+// formats: the month names, the cursor and the day it fills.
 #pragma once
 
 #include <array>
@@ -7,19 +7,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/AsciiText.h"
+
 namespace tessaryn::tool::dates {
 
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "january", "february", "march",     "april",   "may",      "june",
     "july",    "august",   "september", "october", "november", "december"};
 
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-inline char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using support::AsciiLower;
+using support::IsAsciiDigit;
+using support::IsAsciiLetter;
+using support::IsAsciiSpace;
 
 // Reads a date text from left to right; every step is false when the text does not fit.
 class Cursor {
@@ -36,11 +35,19 @@ class Cursor {
         ++at_;
         return true;
     }
+    // The letter `lower` in either case.
+    bool LetterIgnoringCase(char lower) {
+        if (AtEnd() || AsciiLower(text_[at_]) != lower) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
 
     // From `least` to `most` digits, as many as there are.
     bool Number(size_t least, size_t most, unsigned& value) {
         size_t end = at_;
-        while (end < text_.size() && end - at_ < most && IsDigit(text_[end])) {
+        while (end < text_.size() && end - at_ < most && IsAsciiDigit(text_[end])) {
             ++end;
         }
         if (end - at_ < least) {
@@ -56,7 +63,7 @@ class Cursor {
     // A month's name, in full or its first three letters, in any case.
     bool MonthName(unsigned& month) {
         size_t end = at_;
-        while (end < text_.size() && Lower(text_[end]) >= 'a' && Lower(text_[end]) <= 'z') {
+        while (end < text_.size() && IsAsciiLetter(text_[end])) {
             ++end;
         }
         const size_t length = end - at_;
@@ -64,7 +71,7 @@ class Cursor {
             const std::string_view name = kMonthNames[k];
             bool same = length == 3 || length == name.size();
             for (size_t i = 0; same && i < length; ++i) {
-                same = i < name.size() && Lower(text_[at_ + i]) == name[i];
+                same = i < name.size() && AsciiLower(text_[at_ + i]) == name[i];
             }
             if (same) {
                 month = static_cast<unsigned>(k + 1);
@@ -78,14 +85,14 @@ class Cursor {
     // The common hh:mm and hh:mm:ss at once, as FixedIso.
     bool FixedClock(unsigned& hours, unsigned& minutes, unsigned& seconds, uint8_t& fields) {
         const std::string_view text = text_.substr(at_);
-        if (text.size() < 5 || text[2] != ':' || !IsDigit(text[0]) || !IsDigit(text[1]) ||
-            !IsDigit(text[3]) || !IsDigit(text[4])) {
+        if (text.size() < 5 || text[2] != ':' || !IsAsciiDigit(text[0]) || !IsAsciiDigit(text[1]) ||
+            !IsAsciiDigit(text[3]) || !IsAsciiDigit(text[4])) {
             return false;
         }
         const bool withSeconds =
-            text.size() >= 8 && text[5] == ':' && IsDigit(text[6]) && IsDigit(text[7]);
-        if ((text.size() > 5 && IsDigit(text[5])) ||
-            (withSeconds && text.size() > 8 && IsDigit(text[8]))) {
+            text.size() >= 8 && text[5] == ':' && IsAsciiDigit(text[6]) && IsAsciiDigit(text[7]);
+        if ((text.size() > 5 && IsAsciiDigit(text[5])) ||
+            (withSeconds && text.size() > 8 && IsAsciiDigit(text[8]))) {
             return false;
         }
         const auto digit = [&](size_t k) { return static_cast<unsigned>(text[k] - '0'); };
@@ -102,11 +109,11 @@ class Cursor {
     bool FixedIso(unsigned& year, unsigned& month, unsigned& day) {
         const std::string_view text = text_.substr(at_);
         if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-            (text.size() > 10 && IsDigit(text[10]))) {
+            (text.size() > 10 && IsAsciiDigit(text[10]))) {
             return false;
         }
         for (size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            if (!IsDigit(text[k])) {
+            if (!IsAsciiDigit(text[k])) {
                 return false;
             }
         }

@@ -30,10 +30,6 @@ struct Fields {
 
 constexpr std::string_view kConversions = "YymdebBhjHIpMSDFRTnt%";
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Reads one conversion of a format; false when the text does not hold it.
 bool ReadConversion(Cursor& cursor, char conversion, Fields& fields) {
     unsigned value = 0;
@@ -66,10 +62,9 @@ bool ReadConversion(Cursor& cursor, char conversion, Fields& fields) {
             fields.clockFields = std::max<uint8_t>(fields.clockFields, 2);
             return cursor.Number(1, 2, fields.hours);
         case 'p': {
-            const char a = Lower(cursor.Peek());
-            if (!((cursor.Literal('A') || cursor.Literal('a') || cursor.Literal('P') ||
-                   cursor.Literal('p')) &&
-                  (cursor.Literal('M') || cursor.Literal('m')))) {
+            const char a = AsciiLower(cursor.Peek());
+            if (!((cursor.LetterIgnoringCase('a') || cursor.LetterIgnoringCase('p')) &&
+                  cursor.LetterIgnoringCase('m'))) {
                 return false;
             }
             fields.pm = a == 'p';
@@ -98,7 +93,7 @@ bool ReadConversion(Cursor& cursor, char conversion, Fields& fields) {
                    ReadConversion(cursor, 'M', fields);
         case 'n':
         case 't':
-            while (IsBlank(cursor.Peek())) {
+            while (IsAsciiSpace(cursor.Peek())) {
                 cursor.Literal(cursor.Peek());
             }
             return true;
@@ -120,8 +115,8 @@ DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue
             if (++at == format.size() || !ReadConversion(cursor, format[at], fields)) {
                 return DateRead::NotThisForm;
             }
-        } else if (IsBlank(c)) {
-            while (IsBlank(cursor.Peek())) {
+        } else if (IsAsciiSpace(c)) {
+            while (IsAsciiSpace(cursor.Peek())) {
                 cursor.Literal(cursor.Peek());
             }
         } else if (!cursor.Literal(c)) {
@@ -182,11 +177,10 @@ std::string GuessFormat(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         size_t end = at + 1;
         const auto same = [&](size_t k) {
-            return IsDigit(text[k]) == IsDigit(text[at]) &&
-                   (Lower(text[k]) >= 'a' && Lower(text[k]) <= 'z') ==
-                       (Lower(text[at]) >= 'a' && Lower(text[at]) <= 'z');
+            return IsAsciiDigit(text[k]) == IsAsciiDigit(text[at]) &&
+                   IsAsciiLetter(text[k]) == IsAsciiLetter(text[at]);
         };
-        if (IsDigit(text[at]) || (Lower(text[at]) >= 'a' && Lower(text[at]) <= 'z')) {
+        if (IsAsciiDigit(text[at]) || IsAsciiLetter(text[at])) {
             while (end < text.size() && same(end)) {
                 ++end;
             }
@@ -203,7 +197,7 @@ std::string GuessFormat(std::string_view text) {
     std::vector<unsigned> shortFields;
     for (size_t k = 0; k < runs.size(); ++k) {
         const std::string_view run = runs[k];
-        if (IsDigit(run.front()) && !isClock(k)) {
+        if (IsAsciiDigit(run.front()) && !isClock(k)) {
             if (run.size() == 4) {
                 yearFirst = shortFields.empty() && !monthName;
                 year = true;
@@ -212,7 +206,7 @@ std::string GuessFormat(std::string_view text) {
                 std::from_chars(run.data(), run.data() + run.size(), value);
                 shortFields.push_back(value);
             }
-        } else if (run.size() >= 3 && !IsDigit(run.front())) {
+        } else if (run.size() >= 3 && !IsAsciiDigit(run.front())) {
             monthName = true;
         }
     }
@@ -236,10 +230,10 @@ std::string GuessFormat(std::string_view text) {
     int clockFields = 0;
     for (size_t k = 0; k < runs.size(); ++k) {
         const std::string_view run = runs[k];
-        if (IsDigit(run.front()) && isClock(k)) {
+        if (IsAsciiDigit(run.front()) && isClock(k)) {
             format += clockFields == 0 ? "%H" : clockFields == 1 ? "%M" : "%S";
             ++clockFields;
-        } else if (IsDigit(run.front())) {
+        } else if (IsAsciiDigit(run.front())) {
             format += run.size() == 4                   ? "%Y"
                       : run.size() == 8                 ? "%Y%m%d"
                       : nextDayField < dayFields.size() ? dayFields[nextDayField++]

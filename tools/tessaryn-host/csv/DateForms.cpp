@@ -84,8 +84,8 @@ bool ReadDay(Cursor& cursor, DayForm form, Day& day) {
         case DayForm::YearDashQuarter: {
             unsigned quarter = 0;
             if (!(Year4(cursor, day) && (form == DayForm::YearQuarter || cursor.Literal('-')) &&
-                  (cursor.Literal('Q') || cursor.Literal('q')) && cursor.Number(1, 1, quarter) &&
-                  quarter >= 1 && quarter <= 4 && cursor.AtEnd())) {
+                  cursor.LetterIgnoringCase('q') && cursor.Number(1, 1, quarter) && quarter >= 1 &&
+                  quarter <= 4 && cursor.AtEnd())) {
                 return false;
             }
             day.month = quarter * 3 - 2;
@@ -149,7 +149,7 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
     if (cursor.AtEnd()) {
         return true;
     }
-    if (cursor.Literal('Z') || cursor.Literal('z')) {
+    if (cursor.LetterIgnoringCase('z')) {
         clock.offset = 'Z';
         return cursor.AtEnd();
     }

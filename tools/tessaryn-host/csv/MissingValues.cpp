@@ -5,6 +5,7 @@
 
 #include "csv/SettingError.h"
 #include "standin/Names.h"
+#include "support/Counted.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
@@ -54,9 +55,8 @@ void Refuse(const FileBars& read, const std::vector<bool>& used) {
                  std::to_string(read.report.columns[k].fileColumn) + " (" +
                  read.bars.columns[k].name + ")";
     }
-    throw InputError(source + ": " + std::to_string(total) + " missing value" +
-                     (total == 1 ? "" : "s") + " in the columns the expressions read" + kChoices +
-                     "; the first:" + first);
+    throw InputError(source + ": " + support::Counted(total, "missing value") +
+                     " in the columns the expressions read" + kChoices + "; the first:" + first);
 }
 
 // Keeps the rows without a blank cell in a used column; returns how many it left out.
@@ -129,8 +129,8 @@ ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRe
     } else if (policy == MissingPolicy::Drop) {
         const size_t dropped = DropRows(read, flags);
         if (dropped != 0) {
-            resolved.notes.push_back(std::to_string(dropped) + " row" + (dropped == 1 ? "" : "s") +
-                                     " of " + read.bars.source + " left out for missing values");
+            resolved.notes.push_back(support::Counted(dropped, "row") + " of " + read.bars.source +
+                                     " left out for missing values");
         }
     } else if (policy == MissingPolicy::Fill) {
         for (size_t k = 0; k < flags.size(); ++k) {

@@ -1,9 +1,9 @@
 #include "formula/Expression.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "support/AsciiText.h"
 #include "text/MessageText.h"
 #include "text/NumberText.h"
 
@@ -35,16 +35,15 @@ ExpressionNode ExpressionNode::OperatorAt(Kind kind, size_t position, char op) {
 
 namespace {
 
+using support::IsAsciiDigit;
+using support::IsAsciiSpace;
+
 bool IsNameStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    return support::IsAsciiLetter(c) || c == '_';
 }
 
 bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool IsDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return support::IsAsciiAlphanumeric(c) || c == '_';
 }
 
 // Recursive descent, one function per precedence level:
@@ -95,7 +94,7 @@ class Parser {
     }
 
     void SkipSpace() {
-        while (At([](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+        while (At(IsAsciiSpace)) {
             ++position_;
         }
     }
@@ -126,8 +125,8 @@ class Parser {
         if (close == std::string_view::npos) {
             Fail("'[' opens a column name that no ']' closes");
         }
-        std::string_view name = text_.substr(position_, close - position_);
-        name.remove_suffix(name.size() - (name.find_last_not_of(" \t") + 1));
+        const std::string_view name =
+            support::TrimBlanks(text_.substr(position_, close - position_));
         if (name.empty()) {
             Fail("empty column name between '[' and ']'");
         }
@@ -239,7 +238,7 @@ class Parser {
             }
             return Over(std::move(node), std::move(args));
         }
-        if (At(IsDigit) || Peek() == '.') {
+        if (At(IsAsciiDigit) || Peek() == '.') {
             return Number();
         }
         Fail("expected a number, a column or a call");
@@ -249,7 +248,7 @@ class Parser {
     ExpressionNode Number() {
         const size_t start = position_;
         const auto digits = [&] {
-            while (At(IsDigit)) {
+            while (At(IsAsciiDigit)) {
                 ++position_;
             }
         };
@@ -263,7 +262,7 @@ class Parser {
             if (Peek() == '+' || Peek() == '-') {
                 ++position_;
             }
-            if (At(IsDigit)) {
+            if (At(IsAsciiDigit)) {
                 digits();
             } else {
                 position_ = mark;

@@ -6,6 +6,7 @@
 
 #include "output/FileWriteBuffer.h"
 #include "output/PendingTemporaries.h"
+#include "support/Counted.h"
 #include "text/InputError.h"
 
 namespace tessaryn::tool {
@@ -60,10 +61,8 @@ PendingFile::PendingFile(const std::string& path) : path_(path), facts_(LookAt(p
             return;
         case FileFacts::Kind::Regular:
             if (facts_.links > 1) {
-                Refuse(path,
-                       "it has " + std::to_string(facts_.links - 1) +
-                           " other hard link(s), which replacing it would part from it; write to "
-                           "another name");
+                Refuse(path, "it has " + support::Counted(facts_.links - 1, "other hard link") +
+                                 ", which replacing it would part from it; write to another name");
             }
             break;
         case FileFacts::Kind::Absent:

@@ -5,8 +5,9 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#include <string.h>
 #include <windows.h>
+
+#include "support/AsciiText.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ std::string FinalPath(HANDLE handle, const std::string& fallback) {
 bool FileIdentity::operator==(const FileIdentity& other) const {
     // Windows folders match names without regard to case.
     return device == other.device && file == other.file &&
-           _stricmp(name.c_str(), other.name.c_str()) == 0;
+           support::EqualIgnoringAsciiCase(name, other.name);
 }
 
 FileFacts LookAt(const std::string& path) {

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "text/MessageText.h"
 
 namespace tessaryn::tool {
 
@@ -17,21 +20,11 @@ struct FixedLine {
             text[length++] = *part++;
         }
     }
-    // Adds text that came from outside the tool (a path, a plug-in's function name) with its
-    // control bytes written \xNN, so that the line cannot command the terminal.
+    // Adds text that came from outside the tool (a path, a plug-in's function name) as every
+    // message shows input (Printable), its line breaks escaped too, so that the line cannot
+    // command the terminal.
     void AddPrintable(const char* part) {
-        for (; *part != '\0'; ++part) {
-            const auto byte = static_cast<unsigned char>(*part);
-            if (byte >= 0x20 && byte != 0x7F) {
-                const char kept[2] = {*part, '\0'};
-                Add(kept);
-                continue;
-            }
-            Add("\\x");
-            const char digits[3] = {"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF],
-                                    '\0'};
-            Add(digits);
-        }
+        length += PrintableInto(part, LineBreaks::Escaped, text + length, sizeof text - 1 - length);
     }
     void Add(uint64_t number) {
         char digits[24];

@@ -21,28 +21,39 @@ std::string Shortened(std::string_view text, size_t shown) {
            " characters)";
 }
 
-std::string Printable(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    const auto escape = [&](std::string_view bytes) {
-        for (char byte : bytes) {
-            const auto value = static_cast<unsigned char>(byte);
-            shown += "\\x";
-            shown += "0123456789abcdef"[value >> 4];
-            shown += "0123456789abcdef"[value & 0xF];
-        }
-    };
+size_t PrintableInto(std::string_view text, LineBreaks breaks, char* out, size_t room) {
+    // \xNN for each byte: what an escaped byte takes.
+    constexpr size_t kEscapeLength = 4;
+    size_t written = 0;
     for (size_t at = 0; at < text.size();) {
         const Utf8Character c = DecodeUtf8(text, at);
         const size_t length = c.length == 0 ? 1 : c.length;
         const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
-        if (c.length == 0 || (control && c.codePoint != '\n')) {
-            escape(text.substr(at, length));
-        } else {
-            shown.append(text.substr(at, length));
+        const bool kept = c.codePoint == '\n' && breaks == LineBreaks::Kept;
+        const bool escaped = c.length == 0 || (control && !kept);
+        if (written + (escaped ? kEscapeLength * length : length) > room) {
+            break;
+        }
+        for (size_t k = at; k < at + length; ++k) {
+            if (!escaped) {
+                out[written++] = text[k];
+                continue;
+            }
+            const auto value = static_cast<unsigned char>(text[k]);
+            out[written++] = '\\';
+            out[written++] = 'x';
+            out[written++] = "0123456789abcdef"[value >> 4];
+            out[written++] = "0123456789abcdef"[value & 0xF];
         }
         at += length;
     }
+    return written;
+}
+
+std::string Printable(std::string_view text, LineBreaks breaks) {
+    // No byte is shown longer than its escape, so this room always holds the whole text.
+    std::string shown(4 * text.size(), '\0');
+    shown.resize(PrintableInto(text, breaks, shown.data(), shown.size()));
     return shown;
 }
 
