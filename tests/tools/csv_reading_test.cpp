@@ -11,6 +11,7 @@
 #include "csv/BarTimes.h"
 #include "csv/CellNumber.h"
 #include "csv/DateForms.h"
+#include "csv/SettingError.h"
 #include "text/InputError.h"
 
 namespace {
@@ -188,9 +189,11 @@ TEST(BarTimes, GiveTwoDigitYearsTheCenturyThatKeepsTheFileInOrder) {
     try {
         Labels({"03-Jan-00", "30-Dec-99", "03-Jan-00"});
         ADD_FAILURE() << "dates out of order in every century were read";
-    } catch (const tessaryn::tool::InputError& error) {
-        EXPECT_NE(std::string(error.what()).find("give --date-format with %Y"), std::string::npos)
-            << error.what();
+    } catch (const tessaryn::tool::SettingError& error) {
+        const std::string written = error.Message().Written([](tessaryn::tool::CsvSetting setting) {
+            return setting == tessaryn::tool::CsvSetting::DateFormat ? "FORMAT" : "OTHER";
+        });
+        EXPECT_NE(written.find("give FORMAT with %Y"), std::string::npos) << written;
     }
 }
 

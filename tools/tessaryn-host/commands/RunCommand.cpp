@@ -69,48 +69,60 @@ CsvSource Source(const RunOptions& options) {
     return source;
 }
 
-void WriteNotes(const std::vector<std::string>& notes) {
-    for (const std::string& note : notes) {
-        std::cerr << "tessaryn-host: note: " << Printable(note) << "\n";
-    }
-}
-
-// The option that gives each of the reader's settings, with the name of its value.
+// The option that gives each of the reader's settings, with the name of its value; the options
+// below are declared by these names.
 struct SettingOption {
     const char* option;
-    const char* what;
     const char* value;
 };
 
 SettingOption OptionOf(CsvSetting setting) {
     switch (setting) {
         case CsvSetting::DateColumn:
-            return {"--date-column", "date column", "NAME"};
+            return {"--date-column", "NAME"};
         case CsvSetting::DateFormat:
-            return {"--date-format", "dates' form", "FORMAT"};
+            return {"--date-format", "FORMAT"};
         case CsvSetting::Where:
-            return {"--where", "rows to keep", "COLUMN=VALUE"};
+            return {"--where", "COLUMN=VALUE"};
         case CsvSetting::Close:
-            return {"--close", "close column", "NAME"};
+            return {"--close", "NAME"};
+        case CsvSetting::Decimal:
+            return {"--decimal", "MARK"};
+        case CsvSetting::Missing:
+            return {"--missing", "CHOICE"};
     }
-    return {"", "", ""};
+    return {"", ""};
 }
 
-// Calls into the reader, its errors about a setting told as the option that gives it: the one
-// given at fault ("--close Last: ..."), or the one to give ("...; name the close column with
-// --close NAME").
+// The reader's words with each setting written as the option that gives it.
+std::string Written(const SettingText& text) {
+    return text.Written([](CsvSetting setting) { return std::string(OptionOf(setting).option); });
+}
+
+void WriteNotes(const std::vector<SettingText>& notes) {
+    for (const SettingText& note : notes) {
+        std::cerr << "tessaryn-host: note: " << Printable(Written(note)) << "\n";
+    }
+}
+
+// Calls into the reader, its errors that name settings told with the options that give them;
+// one about a single setting also names the option given at fault ("--close Last: ..."), or
+// the one to give ("...; name the close column with --close NAME").
 template <typename Step>
 auto ReadOrAsk(Step step) {
     try {
         return step();
     } catch (const SettingError& error) {
-        const SettingOption option = OptionOf(error.Setting());
-        if (error.Given()) {
-            throw InputError(std::string(option.option) + " " + *error.Given() + ": " +
-                             error.Message());
+        const std::string message = Written(error.Message());
+        if (!error.Setting()) {
+            throw InputError(message);
         }
-        throw InputError(error.Message() + "; name the " + option.what + " with " + option.option +
-                         " " + option.value);
+        const SettingOption option = OptionOf(*error.Setting());
+        if (error.Given()) {
+            throw InputError(std::string(option.option) + " " + *error.Given() + ": " + message);
+        }
+        throw InputError(message + "; name the " + SettingWords(*error.Setting()) + " with " +
+                         option.option + " " + option.value);
     }
 }
 
@@ -283,10 +295,10 @@ Command AddRunCommand(CLI::App& tool) {
         ->allow_extra_args(false);
     command->add_option("--numbers", options->numbersPath,
                         "write the number results to this file, not standard error");
-    command->add_option("--close", options->data.closeName,
+    command->add_option(OptionOf(CsvSetting::Close).option, options->data.closeName,
                         "the column of close prices that the host's functions read (Close)");
     command
-        ->add_option("--missing", options->missing,
+        ->add_option(OptionOf(CsvSetting::Missing).option, options->missing,
                      "what becomes of missing values in the columns the expressions read")
         ->check(OneOf({"error", "drop", "fill", "empty"}))
         ->default_str("error");
@@ -295,15 +307,15 @@ Command AddRunCommand(CLI::App& tool) {
                      "the field separator, when not the one the header uses most: , ; tab or |")
         ->check(OneOf({",", ";", "tab", "|"}));
     command
-        ->add_option("--decimal", options->decimal,
+        ->add_option(OptionOf(CsvSetting::Decimal).option, options->decimal,
                      "the numbers' decimal mark, when not the one the file shows: , or .")
         ->check(OneOf({",", "."}));
-    command->add_option("--date-column", options->data.dateColumn,
+    command->add_option(OptionOf(CsvSetting::DateColumn).option, options->data.dateColumn,
                         "the column that dates the bars, when its name does not say so");
-    command->add_option("--date-format", options->data.dateFormat,
+    command->add_option(OptionOf(CsvSetting::DateFormat).option, options->data.dateFormat,
                         "the dates' form, strftime-style, such as %d/%m/%Y");
     command
-        ->add_option("--where", options->where,
+        ->add_option(OptionOf(CsvSetting::Where).option, options->where,
                      "keep only the rows whose COLUMN holds VALUE; may be repeated")
         ->type_name("COLUMN=VALUE")
         ->check(CLI::Validator(

@@ -158,11 +158,12 @@ bool BarTimes::ReadFormat(std::string_view text, DateValue& value) {
     if (read == DateRead::OutOfRange ||
         (read == DateRead::Read &&
          (value.seconds < kFirstInstant || value.seconds >= kEndInstant))) {
-        throw InputError(QuotedField(text) + " reads with --date-format " + format_ +
-                         " as a time outside the years 1000 to 9999" +
-                         (format_.find("%Y") != std::string::npos && clock < kFirstInstant
-                              ? "; %y reads a two-digit year"
-                              : ""));
+        throw SettingError(QuotedField(text) + " reads with " +
+                           SettingText(CsvSetting::DateFormat, format_) +
+                           " as a time outside the years 1000 to 9999" +
+                           (format_.find("%Y") != std::string::npos && clock < kFirstInstant
+                                ? "; %y reads a two-digit year"
+                                : ""));
     }
     return read == DateRead::Read;
 }
@@ -193,7 +194,7 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
         candidate.localLine = line;
     }
     const size_t count = candidate.times.size();
-    if (count >= 2 && candidate.fault.empty()) {
+    if (count >= 2 && candidate.fault.Empty()) {
         const int64_t before = candidate.times[count - 2];
         const int64_t now = candidate.times[count - 1];
         const int direction = now > before ? 1 : -1;
@@ -203,13 +204,14 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
             const std::string there = "line " + std::to_string(previousLine_) + " (" +
                                       std::string(previousText_.data(), previousSize_) +
                                       (previousSize_ == previousText_.size() ? "...)" : ")");
-            candidate.fault = now == before
-                                  ? here + " repeats the date of " + there +
-                                        "; a file of several series keeps one with --where "
-                                        "COLUMN=VALUE"
-                                  : here + " is out of order after " + there + ": the rows run " +
-                                        (candidate.direction > 0 ? "oldest" : "newest") +
-                                        " first until then";
+            candidate.fault =
+                now == before
+                    ? here + " repeats the date of " + there +
+                          "; a file of several series keeps one with " +
+                          SettingText(CsvSetting::Where, "COLUMN=VALUE")
+                    : SettingText(here + " is out of order after " + there + ": the rows run " +
+                                  (candidate.direction > 0 ? "oldest" : "newest") +
+                                  " first until then");
         }
         candidate.direction = direction;
     }
@@ -223,15 +225,17 @@ void BarTimes::Refuse(std::string_view text) {
     }
     if (!format_.empty()) {
         const std::string guess = GuessFormat(text);
-        throw InputError(QuotedField(text) + " does not match --date-format " + format_ +
-                         (guess != format_ ? "; its form looks like " + guess : ""));
+        throw SettingError(QuotedField(text) + " does not match " +
+                           SettingText(CsvSetting::DateFormat, format_) +
+                           (guess != format_ ? "; its form looks like " + guess : ""));
     }
     const std::string form(DayFormName(candidates_[0].form));
-    throw InputError(QuotedField(text) +
-                     (firstText_.empty()
-                          ? " is not a date in a known form"
-                          : " does not read in the form of the earlier dates, " + form) +
-                     "; give its form with --date-format, such as " + GuessFormat(text));
+    throw SettingError(QuotedField(text) +
+                       (firstText_.empty()
+                            ? " is not a date in a known form"
+                            : " does not read in the form of the earlier dates, " + form) +
+                       "; give its form with " + SettingText(CsvSetting::DateFormat, "") +
+                       ", such as " + GuessFormat(text));
 }
 
 void BarTimes::Add(std::string_view text, size_t line) {
@@ -276,9 +280,11 @@ BarTimes::Result BarTimes::Finish() {
         }
     }
     if (monthFirst != nullptr && dayFirst != nullptr && monthFirst->times != dayFirst->times) {
-        throw InputError("dates such as " + QuotedField(firstText_) +
-                         " read both day first and month first, and no day above 12 tells "
-                         "which; give --date-format %d/%m/%Y or --date-format %m/%d/%Y");
+        throw SettingError("dates such as " + QuotedField(firstText_) +
+                           " read both day first and month first, and no day above 12 tells "
+                           "which; give " +
+                           SettingText(CsvSetting::DateFormat, "%d/%m/%Y") + " or " +
+                           SettingText(CsvSetting::DateFormat, "%m/%d/%Y"));
     }
     Candidate& chosen = candidates_[0];
     if (!chosen.offsetText.empty() && !chosen.localText.empty()) {
@@ -290,16 +296,17 @@ BarTimes::Result BarTimes::Finish() {
     }
     if (!chosen.formatted && IsTwoDigitYear(chosen.form)) {
         if (!PlaceTwoDigitYears(chosen.times)) {
-            throw InputError(chosen.fault +
-                             "; the two-digit years run in order in no century either: write "
-                             "the years with four digits and give --date-format with %Y, such "
-                             "as %d-%b-%Y");
+            throw SettingError(chosen.fault +
+                               "; the two-digit years run in order in no century either: write "
+                               "the years with four digits and give " +
+                               SettingText(CsvSetting::DateFormat, "") +
+                               " with %Y, such as %d-%b-%Y");
         }
-        chosen.fault.clear();
+        chosen.fault = {};
         chosen.direction = chosen.times.size() > 1 && chosen.times[1] < chosen.times[0] ? -1 : 1;
     }
-    if (!chosen.fault.empty()) {
-        throw InputError(chosen.fault);
+    if (!chosen.fault.Empty()) {
+        throw SettingError(chosen.fault);
     }
     LabelKind kind = chosen.anyTime ? LabelKind::DateTime : LabelKind::Date;
     if (!chosen.offsetText.empty()) {

@@ -11,6 +11,7 @@
 
 #include "bars/BarData.h"
 #include "csv/DateForms.h"
+#include "csv/SettingText.h"
 
 namespace tessaryn::tool {
 
@@ -25,7 +26,8 @@ class BarTimes {
     BarTimes(const std::string& format, bool yearColumn);
 
     // Reads one bar's date (with its time appended, when the file has a Time column too).
-    // Throws InputError saying what is wrong; the caller adds where.
+    // Throws InputError (a SettingError when it names the format to give) saying what is
+    // wrong; the caller adds where.
     void Add(std::string_view text, size_t line);
 
     struct Result {
@@ -35,9 +37,9 @@ class BarTimes {
         // Whether the file runs newest first.
         bool newestFirst;
     };
-    // Throws InputError when the dates fit two forms that give different days, are out of
-    // order (in every century, for two-digit years), repeat, or mix times with and without an
-    // offset.
+    // Throws InputError (a SettingError when it names a setting) when the dates fit two forms that
+    // give different days, are out of order (in every century, for two-digit years), repeat, or mix
+    // times with and without an offset.
     Result Finish();
 
   private:
@@ -45,9 +47,9 @@ class BarTimes {
         explicit Candidate(DayForm dayForm) : form(dayForm) {}
 
         DayForm form;
-        // For a --date-format that no day form covers: read by its conversions.
+        // For a given format that no day form covers: read by its conversions.
         bool formatted = false;
-        // For a --date-format: the shape its dates must have.
+        // For a given format: the shape its dates must have.
         std::optional<ClockShape> clock;
         std::vector<int64_t> times;
         bool anyTime = false;
@@ -59,7 +61,7 @@ class BarTimes {
         size_t localLine = 0;
         int direction = 0;
         // The first order fault, or empty.
-        std::string fault;
+        SettingText fault;
     };
 
     bool Read(const Candidate& candidate, std::string_view text, DateValue& value);
@@ -68,7 +70,7 @@ class BarTimes {
     [[noreturn]] void Refuse(std::string_view text);
 
     std::vector<Candidate> candidates_;
-    // The --date-format, when given; and the format without a final offset, which is read on
+    // The format given, if any; and the format without a final offset, which is read on
     // its own.
     std::string format_;
     std::string formatBeforeOffset_;

@@ -120,7 +120,7 @@ std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header
     return names;
 }
 
-// The date columns of a header: the one --date-column names; else the one of a plain date name
+// The date columns of a header: the one the source names; else the one of a plain date name
 // (or Date and Time); else those of weaker names.
 std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const CsvSource& source,
                                     const std::string& place) {
@@ -153,10 +153,11 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const
                              standin::SameNameIgnoringCase(names[plain[0]], "date") &&
                              standin::SameNameIgnoringCase(names[plain[1]], "time");
     if (plain.size() > 1 && !dateAndTime) {
-        throw InputError(place + ColumnText(plain[0], names[plain[0]]) + " and " +
-                         ColumnText(plain[1], names[plain[1]]) +
-                         " both date the bars; a file may have one date column, or Date then "
-                         "Time; name the one to use with --date-column");
+        throw SettingError(place + ColumnText(plain[0], names[plain[0]]) + " and " +
+                           ColumnText(plain[1], names[plain[1]]) +
+                           " both date the bars; a file may have one date column, or Date then "
+                           "Time; name the one to use with " +
+                           SettingText(CsvSetting::DateColumn, ""));
     }
     if (!plain.empty()) {
         dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));

@@ -32,10 +32,10 @@ struct DateColumn {
     bool weak = false;
     std::unique_ptr<BarTimes> times;
     // Why a weak column does not date the bars; empty while it may.
-    std::string fault;
+    SettingText fault;
 };
 
-// A --where filter, resolved to its field.
+// A filter of the rows to keep, resolved to its field.
 struct Filter {
     size_t field;
     RowFilter given;

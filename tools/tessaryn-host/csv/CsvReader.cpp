@@ -52,7 +52,7 @@ void Record(const CellNumber& cell, std::string_view text, size_t line, std::vec
     }
 }
 
-std::string UnreadableText(const FileBars& read, size_t index, const ColumnRead& column,
+SettingText UnreadableText(const FileBars& read, size_t index, const ColumnRead& column,
                            const Unreadable& cell, DecimalMark mark, const std::string& evidence,
                            bool markGiven) {
     std::string text = Place(read.bars.source, cell.line) +
@@ -63,15 +63,16 @@ std::string UnreadableText(const FileBars& read, size_t index, const ColumnRead&
     }
     if (mark == DecimalMark::Comma && EvidenceOf(cell.text) == MarkEvidence::Point) {
         return text + " is not a number with the decimal comma that " +
-               (markGiven ? std::string("--decimal , gives")
+               (markGiven ? SettingText(CsvSetting::Decimal, ",") + " gives"
                           : "the file writes (" + evidence + ")") +
-               ", where '.' groups digits in threes; give --decimal . if it writes decimal "
-               "points";
+               ", where '.' groups digits in threes; give " +
+               SettingText(CsvSetting::Decimal, ".") + " if it writes decimal points";
     }
     if (mark == DecimalMark::Point && EvidenceOf(cell.text) == MarkEvidence::Comma) {
         return text +
                " is not a number with a decimal point; if the file writes decimal "
-               "commas, give --decimal ,";
+               "commas, give " +
+               SettingText(CsvSetting::Decimal, ",");
     }
     return text + " is not a number";
 }
@@ -128,17 +129,17 @@ void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& column
     for (DateColumn& date : layout.dates) {
         BarTimes::Result result;
         try {
-            if (!date.fault.empty()) {
-                throw InputError(date.fault);
+            if (!date.fault.Empty()) {
+                throw SettingError(date.fault);
             }
             result = date.times->Finish();
         } catch (const InputError& error) {
             if (!date.weak) {
-                throw InputError(bars.source + ": " + error.what());
+                ThrowAfter(bars.source + ": ", error);
             }
             read.report.notes.push_back(
                 bars.source + ": column " + std::to_string(date.fields[0] + 1) + " (" + date.name +
-                ") does not date the bars: " + error.what() + "; the bars are numbered from 0");
+                ") does not date the bars: " + TextOf(error) + "; the bars are numbered from 0");
             continue;
         }
         if (date.weak) {
@@ -238,17 +239,18 @@ bool Kept(Layout& layout, const std::vector<std::string_view>& fields) {
 void ReadRowDates(Reading& reading, const std::vector<std::string_view>& fields) {
     const size_t line = reading.lines.Number();
     for (DateColumn& date : reading.layout.dates) {
-        if (!date.fault.empty()) {
+        if (!date.fault.Empty()) {
             continue;
         }
         try {
             date.times->Add(DateText(date, fields, reading.dateText), line);
         } catch (const InputError& error) {
             if (!date.weak) {
-                throw InputError(Place(reading.read.bars.source, line) +
-                                 ColumnText(date.fields[0], date.name) + ": " + error.what());
+                ThrowAfter(Place(reading.read.bars.source, line) +
+                               ColumnText(date.fields[0], date.name) + ": ",
+                           error);
             }
-            date.fault = "line " + std::to_string(line) + ": " + error.what();
+            date.fault = "line " + std::to_string(line) + ": " + TextOf(error);
         }
     }
     if (reading.watching && reading.read.bars.barCount == 0) {
@@ -353,8 +355,8 @@ void NoteUnnamedDates(Reading& reading) {
         read.report.notes.push_back(read.bars.source + ": " + ColumnText(watch.field, name) +
                                     " holds dates, such as " + QuotedField(watch.first) +
                                     ", but its name does not say so, and the bars are numbered "
-                                    "from 0; give --date-column " +
-                                    name + " to date them");
+                                    "from 0; give " +
+                                    SettingText(CsvSetting::DateColumn, name) + " to date them");
         break;
     }
 }
@@ -375,8 +377,8 @@ void FinishReading(Reading& reading) {
     }
     const DecimalMark mark = reading.markOpen ? reading.fileMark.Mark() : reading.fixedMark;
     if (reading.markOpen) {
-        std::string note = reading.fileMark.Note(bars.source);
-        if (!note.empty()) {
+        SettingText note = reading.fileMark.Note(bars.source);
+        if (!note.Empty()) {
             read.report.notes.push_back(std::move(note));
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bars/BarData.h"
+#include "csv/SettingText.h"
 
 namespace tessaryn::tool {
 
@@ -22,7 +23,7 @@ struct ColumnCells {
     std::vector<size_t> firstMissingLines;
     // Why the first cell that is neither a number nor missing is refused, with where it is;
     // empty when there is none.
-    std::string unreadable;
+    SettingText unreadable;
     // The bars, oldest first, whose cell has no value, missing or unreadable.
     std::vector<int32_t> blankBars;
 };
@@ -37,7 +38,7 @@ struct ReadReport {
     std::string closeName;
     // What the user should know about how the file was read: the decimal mark it was found to
     // use, a column that looks like dates but does not date the bars, rows turned round.
-    std::vector<std::string> notes;
+    std::vector<SettingText> notes;
 };
 
 // Bars as a file gave them, before their blank cells are resolved (see ResolveMissing): each

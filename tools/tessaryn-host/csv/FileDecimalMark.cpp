@@ -29,18 +29,19 @@ std::string FileDecimalMark::Evidence() const {
     return comma_.text + " on line " + std::to_string(comma_.line);
 }
 
-std::string FileDecimalMark::Note(const std::string& source) const {
+SettingText FileDecimalMark::Note(const std::string& source) const {
     if (Mark() == DecimalMark::Comma) {
         return source + " writes decimal commas (" + Evidence() +
-               "), so '.' groups digits in threes in every number; --decimal . reads it with "
-               "decimal points";
+               "), so '.' groups digits in threes in every number; " +
+               SettingText(CsvSetting::Decimal, ".") + " reads it with decimal points";
     }
     if (either_.text.empty() || !point_.text.empty()) {
-        return "";
+        return {};
     }
     return source + ": numbers such as " + either_.text + " (line " + std::to_string(either_.line) +
            ") read with a decimal point, as nothing in the file says otherwise; if it writes "
-           "decimal commas, where '.' groups thousands, give --decimal ,";
+           "decimal commas, where '.' groups thousands, give " +
+           SettingText(CsvSetting::Decimal, ",");
 }
 
 }  // namespace tessaryn::tool

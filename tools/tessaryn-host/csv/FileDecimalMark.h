@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "csv/CellNumber.h"
+#include "csv/SettingText.h"
 
 namespace tessaryn::tool {
 
@@ -23,7 +24,7 @@ class FileDecimalMark {
     // The file's mark.
     DecimalMark Mark() const;
     // A note for the user on how the mark was chosen, or empty when nothing needs saying.
-    std::string Note(const std::string& source) const;
+    SettingText Note(const std::string& source) const;
     // The cell that decided a decimal comma, for messages: "'1.469,25' on line 2".
     std::string Evidence() const;
 

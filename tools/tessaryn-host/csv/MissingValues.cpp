@@ -12,9 +12,12 @@ namespace tessaryn::tool {
 
 namespace {
 
-constexpr const char* kChoices =
-    "; choose what becomes of them with --missing drop (leave those rows out), --missing fill "
-    "(carry the last value forward) or --missing empty (pass the host's empty marker)";
+SettingText Choices() {
+    return "; choose what becomes of them with " + SettingText(CsvSetting::Missing, "drop") +
+           " (leave those rows out), " + SettingText(CsvSetting::Missing, "fill") +
+           " (carry the last value forward) or " + SettingText(CsvSetting::Missing, "empty") +
+           " (pass the host's empty marker)";
+}
 
 // Whether each column of the bars is one that formulas read.
 std::vector<bool> UsedFlags(const BarData& bars, const ColumnsRead& used) {
@@ -55,8 +58,8 @@ void Refuse(const FileBars& read, const std::vector<bool>& used) {
                  std::to_string(read.report.columns[k].fileColumn) + " (" +
                  read.bars.columns[k].name + ")";
     }
-    throw InputError(source + ": " + support::Counted(total, "missing value") +
-                     " in the columns the expressions read" + kChoices + "; the first:" + first);
+    throw SettingError(source + ": " + support::Counted(total, "missing value") +
+                       " in the columns the expressions read" + Choices() + "; the first:" + first);
 }
 
 // Keeps the rows without a blank cell in a used column; returns how many it left out.
@@ -120,8 +123,8 @@ ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRe
     ResolvedBars resolved;
     const std::vector<bool> flags = UsedFlags(read.bars, used);
     for (size_t k = 0; k < flags.size(); ++k) {
-        if (flags[k] && !read.report.columns[k].unreadable.empty()) {
-            throw InputError(read.report.columns[k].unreadable);
+        if (flags[k] && !read.report.columns[k].unreadable.Empty()) {
+            throw SettingError(read.report.columns[k].unreadable);
         }
     }
     if (policy == MissingPolicy::Error) {

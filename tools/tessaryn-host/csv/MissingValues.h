@@ -7,6 +7,7 @@
 #include "bars/BarData.h"
 #include "bars/ColumnsRead.h"
 #include "csv/FileBars.h"
+#include "csv/SettingText.h"
 
 namespace tessaryn::tool {
 
@@ -27,14 +28,15 @@ enum class MissingPolicy {
 struct ResolvedBars {
     BarData bars;
     // Beside the reader's own notes: rows left out.
-    std::vector<std::string> notes;
+    std::vector<SettingText> notes;
 };
 
 // The bars with every blank cell resolved: those of the columns the expressions read (the close
 // column among them when an expression reaches it) by the policy, all others as the empty
 // marker. Throws SettingError (CsvSetting::Close) when an expression reaches the close prices
-// and the file has no close column; InputError when a used column has an unreadable cell, or,
-// for MissingPolicy::Error, a missing one.
+// and the file has no close column; SettingError, its words naming the settings that would
+// mend it, when a used column has an unreadable cell, or, for MissingPolicy::Error, a missing
+// one.
 ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRead& used);
 
 }  // namespace tessaryn::tool
