@@ -73,26 +73,26 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value);
 // format with another conversion reads nothing (see FormatFault).
 DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue& value);
 
-// Why a --date-format, its final offset (%z, %Ez) split off, cannot be read: a conversion that
+// Why a given date format, its final offset (%z, %Ez) split off, cannot be read: a conversion that
 // ReadFormatted does not read, such as a weekday, a width or an offset elsewhere; empty when it
 // can.
 std::string FormatFault(std::string_view format);
 
-// The form as --date-format writes it ("%Y-%m-%d"); for forms that strftime cannot write, a
+// The form as a given date format writes it ("%Y-%m-%d"); for forms that strftime cannot write, a
 // description ("yyyyQq").
 std::string_view DayFormName(DayForm form);
 
-// The time of day's part of a form, as --date-format writes it (" %H:%M:%S", "T%H:%M%Ez").
+// The time of day's part of a form, as a given date format writes it (" %H:%M:%S", "T%H:%M%Ez").
 std::string ClockFormName(const ClockShape& clock);
 
-// The form and clock shape that a --date-format names exactly, if the direct reading covers it.
+// The form and clock shape that a given date format names exactly, if the direct reading covers it.
 struct GivenForm {
     DayForm day;
     ClockShape clock;
 };
 std::optional<GivenForm> DirectForm(std::string_view format);
 
-// A --date-format for a text that no known form reads, guessed from its fields: %Y for four
+// A date format for a text that no known form reads, guessed from its fields: %Y for four
 // digits, %b for a month's name, %H:%M:%S for a time.
 std::string GuessFormat(std::string_view text);
 

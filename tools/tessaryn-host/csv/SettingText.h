@@ -23,8 +23,8 @@ enum class CsvSetting {
 // What a setting is, in words that need no command line: "date column".
 const char* SettingWords(CsvSetting setting);
 
-// Text in which some pieces are a setting with the value to give it ("--decimal ,", or
-// "--date-format" alone), kept apart until the caller writes them.
+// Text in which some pieces are a setting with the value to give it (the decimal mark ",", or
+// the date format alone), kept apart until the caller writes them.
 class SettingText {
   public:
     SettingText() = default;
