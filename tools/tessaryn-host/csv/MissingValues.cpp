@@ -6,7 +6,6 @@
 #include "csv/SettingError.h"
 #include "standin/Names.h"
 #include "support/Counted.h"
-#include "text/InputError.h"
 
 namespace tessaryn::tool {
 
