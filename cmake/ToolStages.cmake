@@ -1,8 +1,10 @@
 # The tool's stages are libraries layered as the plug-in's are (cmake/HeaderRoots.cmake): a
 # stage sees the headers of the stages it links, written with their folder, and no others.
 #
-# tessaryn_tool_stage(name [COMMAND_LINE] SOURCES file... LINKS stage-or-target...): the library
-# tessaryn_tool_<name> from the named sources of the folder <name>, its headers "<name>/...",
+# tessaryn_tool_stage(name [COMMAND_LINE] SOURCES file... [POSIX_SOURCES file...]
+#                    [WINDOWS_SOURCES file...] LINKS stage-or-target...): the library
+# tessaryn_tool_<name> from the named sources of the folder <name>, with the platform halves
+# (FilePosix.cpp, FileWindows.cpp) of the platform it is built for, its headers "<name>/...",
 # linked to the stages (by folder name) and other targets given. Before it builds, every include
 # of the folder's files is checked (CheckStageIncludes.cmake): a quoted include that names no
 # folder or climbs with "../" would reach past the stage's links, so it fails the build. So does
@@ -10,10 +12,18 @@
 # folder, where every stage would find it whatever it links, and the stages below the command
 # line must not know its options.
 function(tessaryn_tool_stage name)
-  cmake_parse_arguments(PARSE_ARGV 1 STAGE "COMMAND_LINE" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 STAGE "COMMAND_LINE" ""
+                        "SOURCES;POSIX_SOURCES;WINDOWS_SOURCES;LINKS")
   set(target tessaryn_tool_${name})
-  list(TRANSFORM STAGE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${name}/)
-  add_library(${target} STATIC ${STAGE_SOURCES})
+  foreach(list SOURCES POSIX_SOURCES WINDOWS_SOURCES)
+    list(TRANSFORM STAGE_${list} PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${name}/)
+  endforeach()
+  if(WIN32)
+    set(built ${STAGE_SOURCES} ${STAGE_WINDOWS_SOURCES})
+  else()
+    set(built ${STAGE_SOURCES} ${STAGE_POSIX_SOURCES})
+  endif()
+  add_library(${target} STATIC ${built})
   tessaryn_header_root(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   foreach(link ${STAGE_LINKS})
     if(TARGET tessaryn_tool_${link})
@@ -23,7 +33,8 @@ function(tessaryn_tool_stage name)
   endforeach()
 
   file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
-  set(files ${STAGE_SOURCES} ${headers})
+  # Both platforms' halves are checked, whichever is built.
+  set(files ${STAGE_SOURCES} ${STAGE_POSIX_SOURCES} ${STAGE_WINDOWS_SOURCES} ${headers})
   set(refused_libraries CLI)
   if(STAGE_COMMAND_LINE)
     set(refused_libraries)

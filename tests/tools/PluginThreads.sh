@@ -8,7 +8,7 @@ tool=$1 bars=$2 work=$5
 failures=0
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 3
 errors=$work/errors.txt
-for case in "$3|crashed (segmentation fault) in its own code" "$4|crashed (abort) on a thread it started"; do
+for case in "$3|crashed in its own code: SIGSEGV (segmentation fault)" "$4|crashed on a thread it started: SIGABRT (abort)"; do
     plugin=${case%%|*} message=${case#*|}
     (sleep 3; cat "$bars") | "$tool" run --plugin "$plugin" --data - "ExampleMA(Close, 2)" \
         2>"$errors" >/dev/null
@@ -27,7 +27,7 @@ reader=$!
     2>"$errors" >/dev/null
 status=$?
 kill "$reader"
-if [ "$status" != 1 ] || ! grep -qF "crashed (abort) on a thread it started" "$errors"; then
+if [ "$status" != 1 ] || ! grep -qF "crashed on a thread it started: SIGABRT (abort)" "$errors"; then
     echo "FAIL: a crash while writing gave status $status and: $(cat "$errors")"
     failures=$((failures + 1))
 fi

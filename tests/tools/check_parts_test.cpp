@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "check/CheckReport.h"
-#include "check/Frames.h"
-#include "check/LibraryExports.h"
-#include "check/Properties.h"
 #include "host/EntryPoints.h"
+#include "probe/Frames.h"
+#include "probe/LibraryExports.h"
+#include "probe/Properties.h"
 #include "standin/RecordRules.h"
 #include "text/JsonText.h"
 #include "text/Utf8Text.h"

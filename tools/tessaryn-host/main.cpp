@@ -1,5 +1,6 @@
 // tessaryn-host: a command-line host for plug-ins of this interface. It loads a plug-in as the
 // charting host does, reports its records, and runs its formula functions on price bars.
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -63,13 +64,19 @@ int main(int argc, char** argv) {
         tessaryn::tool::AddCheckCommand(app),
     };
     tessaryn::tool::SetRefusalMessages(app);
+    const std::function<int()> probe = tessaryn::tool::ProbeProcessAction(argc, argv);
     try {
-        app.parse(argc, argv);
+        if (!probe) {
+            app.parse(argc, argv);
+        }
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : 2;
     }
     try {
+        if (probe) {
+            return Finish(probe());
+        }
         for (const tessaryn::tool::Command& command : commands) {
             if (command.parser->parsed()) {
                 return Finish(command.action());

@@ -44,16 +44,18 @@ function(plugin_crash name fixture message command)
     ARGS ${command} --plugin $<TARGET_FILE:fixture_${fixture}> ${ARGN}
     STDERR "tessaryn-host: plug-in " "fixture_${fixture}" "${message}" ABSENT "*.tmp-*")
 endfunction()
-set(SEGV "segmentation fault")
+set(SEGV "SIGSEGV (segmentation fault)")
+set(ILL "SIGILL (illegal instruction)")
 if(WIN32)
-  set(SEGV "access violation")
+  set(SEGV "access violation (exception 0xc0000005)")
+  set(ILL "illegal instruction (exception 0xc000001d)")
 else()
   # Under wine a stack overflow leaves no room for any handler: wine ends the process itself.
-  plugin_crash(stack routines_crash "ExampleMACD crashed (${SEGV})" run --data ${DATA}/bars.csv "ExampleMACD()")
+  plugin_crash(stack routines_crash "ExampleMACD crashed: ${SEGV}" run --data ${DATA}/bars.csv "ExampleMACD()")
 endif()
-plugin_crash(illegal_instruction routines_crash "ExampleMA crashed (illegal instruction)"
+plugin_crash(illegal_instruction routines_crash "ExampleMA crashed: ${ILL}"
              run --data ${DATA}/bars.csv "ExampleMA(Close, 2)")
-plugin_crash(abort routines_crash "ruxSpline crashed (abort)"
+plugin_crash(abort routines_crash "ruxSpline crashed: SIGABRT (abort)"
              run --data ${DATA}/bars.csv "ruxSpline(BarIndex, Close, 3, 0)" --svg chart.svg)
 
 # `info` loads the plug-in in a probe process, as `check` does: a crash there is reported.
@@ -77,7 +79,7 @@ if(NOT WIN32)
     ABSENT "*.tmp-*" "chart.svg")
   tool_case(plugin_thread_crashes_in_call STATUS 1
     ARGS run --data ${DATA}/bars.csv --plugin $<TARGET_FILE:ending_thread_crashes_in_call> "ExampleMA(Close, 2)"
-    NO_STDOUT STDERR "tessaryn-host: plug-in $<TARGET_FILE:ending_thread_crashes_in_call>: ExampleMA crashed (segmentation fault)")
+    NO_STDOUT STDERR "tessaryn-host: plug-in $<TARGET_FILE:ending_thread_crashes_in_call>: ExampleMA crashed: SIGSEGV (segmentation fault)")
   add_test(NAME tool_plugin_thread_crashes
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/PluginThreads.sh $<TARGET_FILE:tessaryn-host> ${DATA}/bars.csv
             $<TARGET_FILE:ending_thread_faults> $<TARGET_FILE:ending_thread_aborts>

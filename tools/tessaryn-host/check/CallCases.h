@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "host/PluginRecords.h"
+#include "probe/ProbeRequest.h"
 #include "support/GuardedBuffer.h"
 
 namespace tessaryn::check {
-
-// What the plug-in has been given of the host's services when a routine is called.
-enum class Services { Given, Before, NullSlots };
 
 // The contents of every host array of one call.
 enum class Fill { Empty, NaN, Random, Increasing };

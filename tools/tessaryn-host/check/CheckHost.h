@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/CallCases.h"
-#include "check/FaultWatch.h"
+#include "probe/FaultWatch.h"
 #include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
 

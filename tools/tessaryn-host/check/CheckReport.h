@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check/Properties.h"
+#include "probe/Properties.h"
 
 namespace tessaryn::check {
 

@@ -8,8 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "check/LibraryExports.h"
-#include "check/ProbeProcess.h"
+#include "check/CallCases.h"
+#include "check/Probe.h"
+#include "probe/LibraryExports.h"
+#include "probe/ProbeProcess.h"
 #include "standin/Names.h"
 #include "support/Counted.h"
 
@@ -142,7 +144,7 @@ class Prober {
     ProbeEnd Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
                  Milliseconds callLimit = kCallLimit) {
         ProbeEnd end;
-        ProbeProcess process(settings_, request);
+        ProbeProcess process(settings_, request, RunProbe);
         std::vector<std::string> fields;
         Milliseconds limit = kStartLimit;
         bool over = false;

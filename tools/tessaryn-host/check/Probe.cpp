@@ -5,27 +5,25 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
-#include "check/Channel.h"
+#include "check/CallCases.h"
 #include "check/CheckHost.h"
-#include "check/FaultWatch.h"
 #include "check/RoutineCall.h"
 #include "host/EntryPoints.h"
+#include "probe/Channel.h"
+#include "probe/FaultWatch.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
 #include "standin/RecordRules.h"
 #include "support/Counted.h"
+#include "system/EndProcess.h"
 #include "text/InputError.h"
 
 namespace tessaryn::check {
 
 namespace {
 
-constexpr const char* kKinds[] = {"load",     "info-bounds", "site-bounds", "calls",
-                                  "distinct", "threads",     "copy"};
-constexpr const char* kServices[] = {"given", "before", "null"};
 // GetFunctionTable calls in a row that must all give the same table.
 constexpr int kTableCalls = 64;
 // The threads probe repeats rounds until this many calls were seen to overlap a call of other
@@ -35,16 +33,6 @@ constexpr std::chrono::seconds kThreadsBudget{10};
 // Each thread makes at least this many calls a round, going round its calls again when it has
 // fewer, so that short calls still meet.
 constexpr size_t kCallsPerThread = 96;
-
-template <size_t N>
-int IndexOf(const char* const (&words)[N], const std::string& word) {
-    for (size_t i = 0; i < N; ++i) {
-        if (word == words[i]) {
-            return static_cast<int>(i);
-        }
-    }
-    throw tool::InputError("not a probe: " + word);
-}
 
 std::string Hex(const void* pointer) {
     char text[32];
@@ -91,7 +79,7 @@ auto Guarded(Property property, const char* stage, Call call) {
             std::string(stage) + " threw something that is not a standard exception";
         SendFault(property, detail.data(), detail.size());
     }
-    EndProcess(3);
+    tool::EndProcess(3);
 }
 
 struct Table {
@@ -551,46 +539,6 @@ Property CrashProperty(ProbeKind kind) {
         default:
             return Property::Returns;
     }
-}
-
-std::string EncodeRequest(const ProbeRequest& request) {
-    std::string text = std::string(kKinds[static_cast<int>(request.kind)]) + ":" +
-                       std::to_string(request.function) + ":" +
-                       kServices[static_cast<int>(request.services)] + ":" +
-                       std::to_string(request.first) + ":";
-    for (size_t i = 0; i < request.cases.size(); ++i) {
-        text += (i > 0 ? "," : "") + std::to_string(request.cases[i]);
-    }
-    return text;
-}
-
-ProbeRequest DecodeRequest(const std::string& text) {
-    std::vector<std::string> fields;
-    std::stringstream stream(text);
-    std::string field;
-    while (std::getline(stream, field, ':')) {
-        fields.push_back(field);
-    }
-    if (fields.size() == 4) {
-        fields.emplace_back();
-    }
-    if (fields.size() != 5) {
-        throw tool::InputError("not a probe: " + text);
-    }
-    ProbeRequest request;
-    request.kind = static_cast<ProbeKind>(IndexOf(kKinds, fields[0]));
-    request.services = static_cast<Services>(IndexOf(kServices, fields[2]));
-    try {
-        request.function = std::stoi(fields[1]);
-        request.first = std::stoul(fields[3]);
-        std::stringstream list(fields[4]);
-        while (std::getline(list, field, ',')) {
-            request.cases.push_back(std::stoul(field));
-        }
-    } catch (const std::exception&) {
-        throw tool::InputError("not a probe: " + text);
-    }
-    return request;
 }
 
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {

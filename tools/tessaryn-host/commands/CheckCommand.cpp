@@ -3,15 +3,12 @@
 #include <iostream>
 #include <memory>
 
-#include "check/Channel.h"
 #include "check/CheckRun.h"
+#include "check/Probe.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "probe/ProbeArguments.h"
 #include "text/InputError.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace tessaryn::tool {
 
@@ -37,29 +34,12 @@ struct CheckOptions {
     std::string pluginWord;
     check::CheckSettings settings{"", 1, 4};
     bool json = false;
-    std::string probe;
-    uintptr_t probeChannel = 0;
-    std::string probeToken;
 };
 
 int RunCheckCommand(CheckOptions& options) {
     check::CheckSettings& settings = options.settings;
     settings.pluginPath =
         options.pluginWord.empty() ? options.pluginOption : PluginFile(options.pluginWord);
-    if (!options.probe.empty()) {
-        // A probe process that the check started on a platform without fork, with the handle
-        // of its channel and the run's token.
-        if (!check::ParseToken(options.probeToken, settings.token)) {
-            throw InputError("--probe-token is not a token");
-        }
-#if defined(_WIN32)
-        // A process the plug-in starts must not inherit the channel.
-        SetHandleInformation(reinterpret_cast<HANDLE>(options.probeChannel), HANDLE_FLAG_INHERIT,
-                             0);
-#endif
-        check::OpenChannel(static_cast<intptr_t>(options.probeChannel), settings.token);
-        return check::RunProbe(settings, check::DecodeRequest(options.probe));
-    }
     const check::CheckReport report = check::RunCheck(settings);
     if (options.json) {
         check::WriteJson(std::cout, report);
@@ -90,11 +70,18 @@ Command AddCheckCommand(CLI::App& tool) {
         ->capture_default_str();
     command->add_flag("--json", options->json, "the report as one JSON document")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-    // How the check starts a probe process where it cannot fork; not for users.
-    command->add_option("--probe", options->probe)->group("");
-    command->add_option("--probe-channel", options->probeChannel)->group("");
-    command->add_option("--probe-token", options->probeToken)->group("");
     return {command, [options] { return RunCheckCommand(*options); }};
+}
+
+std::function<int()> ProbeProcessAction(int count, char** arguments) {
+    if (!check::IsProbeArguments(count - 1, arguments + 1)) {
+        return {};
+    }
+    return [arguments] {
+        const check::ProbeStart start = check::ReadProbeArguments(arguments + 1);
+        check::OpenInheritedChannel(start);
+        return check::RunProbe(start.settings, start.request);
+    };
 }
 
 }  // namespace tessaryn::tool

@@ -29,4 +29,8 @@ Command AddRunCommand(CLI::App& tool);
 // Checks that a plug-in survives every call a host may lawfully make; status 1 when it fails.
 Command AddCheckCommand(CLI::App& tool);
 
+// The run of one probe when main's arguments are those a probe process is started with (where
+// the check cannot fork, it starts this program again); empty for any other command line.
+std::function<int()> ProbeProcessAction(int count, char** arguments);
+
 }  // namespace tessaryn::tool

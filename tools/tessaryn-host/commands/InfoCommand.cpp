@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "check/CheckRun.h"
-#include "check/LibraryExports.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/PluginReport.h"
+#include "probe/LibraryExports.h"
 #include "text/MessageText.h"
 
 namespace tessaryn::tool {

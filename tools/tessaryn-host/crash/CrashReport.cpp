@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "crash/CrashSignals.h"
 #include "crash/PluginEnding.h"
-#include "standin/PluginCallMark.h"
+#include "system/CrashNames.h"
+#include "system/CrashSignals.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,56 +16,28 @@ namespace tessaryn::tool {
 
 namespace {
 
-// The plug-in's crash, if it is one: a call running on this thread or any other, code of the
-// plug-in at `address`, or a thread other than the tool's own while a plug-in is loaded.
-// Ends the process with the report; returns when the crash is not the plug-in's.
-void ReportIfPlugin(const char* kind, uintptr_t address) {
-    standin::PluginCallPlace place = standin::CurrentPluginCall();
-    if (!InPluginCall(place)) {
-        place = standin::AnyPluginCall();
-    }
-    if (InPluginCall(place)) {
-        EndForPlugin(place.path, place.function, {" crashed (", kind, ")"});
-    }
-    if (const char* path = standin::PluginOwningCode(address)) {
-        EndForPlugin(path, nullptr, {" crashed (", kind, ") in its own code"});
-    }
-    const char* loaded = standin::LoadedPlugin();
-    if (loaded != nullptr && !OnMainThread()) {
-        EndForPlugin(loaded, nullptr, {" crashed (", kind, ") on a thread it started"});
+// The plug-in's crash, if it is one (BlamePlugin): ends the process with the report; returns
+// when the crash is not the plug-in's.
+void ReportIfPlugin(FixedLine kind, uintptr_t address) {
+    const PluginBlame blame = BlamePlugin(address);
+    switch (blame.reason) {
+        case PluginBlame::Reason::Call:
+            EndForPlugin(blame.path, blame.function, {" crashed: ", kind.Terminated()});
+        case PluginBlame::Reason::OwnCode:
+            EndForPlugin(blame.path, nullptr, {" crashed in its own code: ", kind.Terminated()});
+        case PluginBlame::Reason::OwnThread:
+            EndForPlugin(blame.path, nullptr,
+                         {" crashed on a thread it started: ", kind.Terminated()});
+        case PluginBlame::Reason::None:
+            return;
     }
 }
 
 #if defined(_WIN32)
 
-const char* ExceptionKind(DWORD code) {
-    switch (code) {
-        case EXCEPTION_ACCESS_VIOLATION:
-            return "access violation";
-        case EXCEPTION_STACK_OVERFLOW:
-            return "stack overflow";
-        case EXCEPTION_ILLEGAL_INSTRUCTION:
-        case EXCEPTION_PRIV_INSTRUCTION:
-            return "illegal instruction";
-        case EXCEPTION_DATATYPE_MISALIGNMENT:
-        case EXCEPTION_IN_PAGE_ERROR:
-            return "bus error";
-        case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        case EXCEPTION_INT_OVERFLOW:
-        case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-        case EXCEPTION_FLT_INVALID_OPERATION:
-        case EXCEPTION_FLT_OVERFLOW:
-        case EXCEPTION_FLT_UNDERFLOW:
-        case EXCEPTION_FLT_INEXACT_RESULT:
-            return "arithmetic fault";
-        default:
-            return "unhandled exception";
-    }
-}
-
 LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
     const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-    ReportIfPlugin(ExceptionKind(record.ExceptionCode),
+    ReportIfPlugin(ExceptionName(record.ExceptionCode),
                    reinterpret_cast<uintptr_t>(record.ExceptionAddress));
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -73,25 +45,10 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
 // abort() raises SIGABRT through the C runtime, not as an exception. The runtime resets the
 // handler before calling it, so returning lets abort end the process as it would have.
 void OnAbort(int) {
-    ReportIfPlugin("abort", 0);
+    ReportIfPlugin(SignalName(SIGABRT), 0);
 }
 
 #else
-
-const char* SignalKind(int signal) {
-    switch (signal) {
-        case SIGSEGV:
-            return "segmentation fault";
-        case SIGBUS:
-            return "bus error";
-        case SIGILL:
-            return "illegal instruction";
-        case SIGFPE:
-            return "arithmetic fault";
-        default:
-            return "abort";
-    }
-}
 
 // The address of the instruction that faulted.
 uintptr_t FaultingInstruction(void* context) {
@@ -107,7 +64,7 @@ uintptr_t FaultingInstruction(void* context) {
 }
 
 void OnSignal(int signal, siginfo_t*, void* context) {
-    ReportIfPlugin(SignalKind(signal), FaultingInstruction(context));
+    ReportIfPlugin(SignalName(signal), FaultingInstruction(context));
     // Not the plug-in's: the default disposition takes the signal, which stays blocked until
     // this handler returns. A fault then strikes again, with the default in place.
     struct sigaction standard {};

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "output/PendingTemporaries.h"
+#include "standin/PluginCallMark.h"
+#include "system/EndProcess.h"
+#include "system/WriteAll.h"
 #include "text/FixedLine.h"
 
 #if defined(_WIN32)
@@ -27,44 +30,38 @@ long long ThisThread() {
 #endif
 }
 
-void WriteToStandardError(const FixedLine& line) {
-#if defined(_WIN32)
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written,
-              nullptr);
-#else
-    const char* next = line.text;
-    size_t left = line.length;
-    while (left > 0) {
-        const ssize_t wrote = write(STDERR_FILENO, next, left);
-        if (wrote <= 0) {
-            break;
-        }
-        next += wrote;
-        left -= static_cast<size_t>(wrote);
-    }
-#endif
-}
-
 void OnExit() {
-    standin::PluginCallPlace place = standin::CurrentPluginCall();
-    if (!InPluginCall(place)) {
-        place = standin::AnyPluginCall();
+    const PluginBlame blame = BlamePlugin(0);
+    if (blame.reason == PluginBlame::Reason::Call) {
+        EndForPlugin(blame.path, blame.function, {" called exit before the run was done"});
     }
-    if (InPluginCall(place)) {
-        EndForPlugin(place.path, place.function, {" called exit before the run was done"});
-    }
-    const char* loaded = standin::LoadedPlugin();
-    if (loaded != nullptr && !OnMainThread()) {
-        EndForPlugin(loaded, nullptr,
+    if (blame.reason == PluginBlame::Reason::OwnThread) {
+        EndForPlugin(blame.path, nullptr,
                      {" called exit on a thread it started, before the run was done"});
     }
 }
 
 }  // namespace
 
-bool InPluginCall(const standin::PluginCallPlace& place) {
-    return place.path != nullptr && place.function != nullptr;
+PluginBlame BlamePlugin(uintptr_t faultAddress) {
+    const auto inCall = [](const standin::PluginCallPlace& place) {
+        return place.path != nullptr && place.function != nullptr;
+    };
+    standin::PluginCallPlace place = standin::CurrentPluginCall();
+    if (!inCall(place)) {
+        place = standin::AnyPluginCall();
+    }
+    if (inCall(place)) {
+        return {PluginBlame::Reason::Call, place.path, place.function};
+    }
+    if (const char* path = standin::PluginOwningCode(faultAddress)) {
+        return {PluginBlame::Reason::OwnCode, path, nullptr};
+    }
+    const char* loaded = standin::LoadedPlugin();
+    if (loaded != nullptr && !OnMainThread()) {
+        return {PluginBlame::Reason::OwnThread, loaded, nullptr};
+    }
+    return {};
 }
 
 void EndForPlugin(const char* path, const char* function,
@@ -81,11 +78,8 @@ void EndForPlugin(const char* path, const char* function,
         line.Add(word);
     }
     line.Add("\n");
-    WriteToStandardError(line);
-#if defined(_WIN32)
-    TerminateProcess(GetCurrentProcess(), 1);
-#endif
-    _exit(1);
+    WriteAll(StandardError(), line.text, line.length);
+    EndProcess(1);
 }
 
 void NoteMainThread() {

@@ -1,14 +1,33 @@
-// How the tool ends when a plug-in crashes it or ends it.
+// How the tool ends for a plug-in that crashed or exited: which plug-in is to blame, and the
+// one line that says so before the process ends.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
-
-#include "standin/PluginCallMark.h"
 
 namespace tessaryn::tool {
 
-// Whether the place is inside a plug-in call.
-bool InPluginCall(const standin::PluginCallPlace& place);
+// The plug-in that what ends the process now is laid on, and why it is that one.
+struct PluginBlame {
+    enum class Reason {
+        // None is to blame: the end is the tool's own.
+        None,
+        // A plug-in call runs: on this thread, or else on any thread.
+        Call,
+        // The fault is at an instruction of the loaded plug-in's code.
+        OwnCode,
+        // A plug-in is loaded and this is not the tool's main thread, so the plug-in started it.
+        OwnThread,
+    };
+    Reason reason = Reason::None;
+    const char* path = nullptr;
+    // The call's function, "loading" or "unloading"; null unless the reason is Call.
+    const char* function = nullptr;
+};
+
+// Asks, in that order, the questions of PluginBlame::Reason; `faultAddress` is the faulting
+// instruction's, or 0 where there is none (an exit). Async-signal-safe.
+PluginBlame BlamePlugin(uintptr_t faultAddress);
 
 // Removes the pending temporary output files, writes "tessaryn-host: plug-in PATH: FUNCTION"
 // (or, without a function, "tessaryn-host: plug-in PATH") and the words after it as one line on

@@ -4,11 +4,10 @@
 #include <initializer_list>
 
 #include "output/PendingTemporaries.h"
+#include "system/EndProcess.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace tessaryn::tool {
@@ -19,17 +18,15 @@ namespace {
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     RemoveTemporaries();
-    const UINT status = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129;
-    // Runs on a thread of its own while the main thread goes on: end every thread now.
-    TerminateProcess(GetCurrentProcess(), status);
-    return TRUE;
+    // Runs on a thread of its own while the main thread goes on: EndProcess ends every thread.
+    EndProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
 }
 
 #else
 
 void OnStop(int signal) {
     RemoveTemporaries();
-    _exit(128 + signal);
+    EndProcess(128 + signal);
 }
 
 #endif

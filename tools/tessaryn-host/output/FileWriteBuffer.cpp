@@ -22,7 +22,9 @@ bool FileWriteBuffer::Put(const char* data, size_t size) {
     if (!failure_.empty()) {
         return false;
     }
-    if (size > 0 && !WriteAll(file_, data, size, closedPipe_)) {
+    const WriteStatus status = WriteAll(file_, data, size);
+    if (status != WriteStatus::Written) {
+        closedPipe_ = status == WriteStatus::ReaderGone;
         failure_ = LastSystemError();
         return false;
     }

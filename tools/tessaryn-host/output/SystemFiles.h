@@ -1,15 +1,15 @@
-// The operating system's files as the output stage uses them, on Linux and on Windows.
+// The operating system's files as the output stage needs them: what a path names, files made
+// and replaced in one step; its POSIX and Windows halves are SystemFilesPosix.cpp and
+// SystemFilesWindows.cpp.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace tessaryn::tool {
+#include "system/WriteAll.h"
 
-// An open file of the operating system: a descriptor, or on Windows a handle, as an integer.
-using NativeFile = intptr_t;
-constexpr NativeFile kNoFile = -1;
+namespace tessaryn::tool {
 
 // Which file a path or an open file is: the device and inode (on Windows the volume serial
 // number and file ID). A file not made yet is known by its folder's identity and its name.
@@ -51,6 +51,10 @@ struct FileFacts {
 
 FileFacts LookAt(const std::string& path);
 
+// The folder a new file of that path goes in ("." for a bare name), and the file's own name.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
 // The regular file that standard input (0) or standard output (1) is, if it is one.
 std::optional<FileIdentity> StandardStreamFile(int stream);
 
@@ -62,8 +66,6 @@ std::string LastSystemError();
 NativeFile CreateExclusive(const std::string& path, const FileFacts* like);
 // Opens an existing device, FIFO or terminal for writing. kNoFile on failure.
 NativeFile OpenForWriting(const std::string& path);
-// Writes all of the bytes; false on failure, with `closedPipe` set when the reader is gone.
-bool WriteAll(NativeFile file, const char* data, size_t size, bool& closedPipe);
 // Puts the file's contents on the disk before it replaces another.
 bool SyncToDisk(NativeFile file);
 bool CloseFile(NativeFile file);

@@ -37,14 +37,20 @@ struct FixedLine {
             text[length++] = digits[--count];
         }
     }
-    void AddHex(uint64_t number) {
+    // The number's last `digits` hexadecimal digits, after "0x".
+    void AddHex(uint64_t number, int digits = 16) {
         Add("0x");
-        for (int shift = 60; shift >= 0; shift -= 4) {
+        for (int shift = 4 * digits - 4; shift >= 0; shift -= 4) {
             const char digit = "0123456789abcdef"[(number >> shift) & 0xF];
             if (length + 1 < sizeof text) {
                 text[length++] = digit;
             }
         }
+    }
+    // The line as a C string, for a part of a longer line.
+    const char* Terminated() {
+        text[length] = '\0';
+        return text;
     }
 };
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "check/Frames.h"
-#include "check/Probe.h"
+#include "probe/Frames.h"
+#include "probe/ProbeRequest.h"
 
 namespace tessaryn::check {
 
@@ -23,7 +23,12 @@ namespace tessaryn::check {
 //     so processes that leave the group come back to it and are ended too.
 class ProbeProcess {
   public:
-    ProbeProcess(const CheckSettings& settings, const ProbeRequest& request);
+    // What a forked probe process runs (the check's RunProbe): it returns the process's exit
+    // status. Where the probe is this program started again, its command line
+    // (ProbeArguments.h) brings it to the same body.
+    using Body = int (*)(const CheckSettings& settings, const ProbeRequest& request);
+
+    ProbeProcess(const CheckSettings& settings, const ProbeRequest& request, Body body);
     // Ends the probe and whatever it left running, if Finish has not.
     ~ProbeProcess();
     ProbeProcess(const ProbeProcess&) = delete;
@@ -51,6 +56,12 @@ class ProbeProcess {
     // Waits up to `limit` for the pipes or the probe's end; true when the probe has ended.
     bool Wait(std::chrono::milliseconds limit);
     void Reap();
+    // Keeps the first 64 KiB of what the probe wrote to standard output and error, and counts
+    // every byte.
+    void KeepOutput(const char* bytes, size_t count);
+
+    // Processes left behind are ended in rounds, for those that start others as they go.
+    static constexpr int kEndingRounds = 100;
 
     FrameReader frames_;
     intptr_t process_ = -1;

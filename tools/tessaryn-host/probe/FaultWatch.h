@@ -1,7 +1,7 @@
 // What a fault in a probe process breaks, and the message that reports it.
 #pragma once
 
-#include "check/Properties.h"
+#include "probe/Properties.h"
 #include "support/GuardedBuffer.h"
 
 namespace tessaryn::check {
@@ -16,9 +16,6 @@ void InstallFaultReports(Property crashProperty);
 // reading the table, calling routines). `stage`, a string literal or null, names what runs
 // ("Init"): a crash report then says "Init crashed: SIGSEGV ...".
 void SetCrashProperty(Property crashProperty, const char* stage = nullptr);
-
-// Ends the probe process at once, running nothing of the plug-in's (no static destructors).
-[[noreturn]] void EndProcess(int status);
 
 class WatchedRegion {
   public:

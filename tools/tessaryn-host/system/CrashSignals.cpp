@@ -1,4 +1,4 @@
-#include "crash/CrashSignals.h"
+#include "system/CrashSignals.h"
 
 #include <initializer_list>
 

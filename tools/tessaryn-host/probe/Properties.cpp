@@ -1,4 +1,4 @@
-#include "check/Properties.h"
+#include "probe/Properties.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "check/LibraryExports.h"
+#include "probe/LibraryExports.h"
 
 #include <algorithm>
 #include <cstdint>

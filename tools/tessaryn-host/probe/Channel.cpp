@@ -1,39 +1,22 @@
-#include "check/Channel.h"
+#include "probe/Channel.h"
 
 #include <cstring>
 #include <mutex>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "system/WriteAll.h"
 
 namespace tessaryn::check {
 
 namespace {
 
-intptr_t g_handle = -1;
+tool::NativeFile g_handle = tool::kNoFile;
 Token g_token{};
 std::mutex g_sending;
 
+// A frame that cannot be written is lost: the checking process then reads the probe's end
+// without it, and reports that.
 void Write(const char* bytes, size_t length) {
-    while (length > 0) {
-#if defined(_WIN32)
-        DWORD written = 0;
-        if (!WriteFile(reinterpret_cast<HANDLE>(g_handle), bytes, static_cast<DWORD>(length),
-                       &written, nullptr)) {
-            return;
-        }
-#else
-        const ssize_t written = write(static_cast<int>(g_handle), bytes, length);
-        if (written <= 0) {
-            return;
-        }
-#endif
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
+    tool::WriteAll(g_handle, bytes, length);
 }
 
 // Appends a field (its length, then its bytes) to a fixed buffer, cut short rather than

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "check/Frames.h"
-#include "check/Properties.h"
+#include "probe/Frames.h"
+#include "probe/Properties.h"
 
 namespace tessaryn::check {
 

@@ -1,4 +1,4 @@
-#include "check/FaultWatch.h"
+#include "probe/FaultWatch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -6,8 +6,10 @@
 #include <exception>
 #include <new>
 
-#include "check/Channel.h"
-#include "crash/CrashSignals.h"
+#include "probe/Channel.h"
+#include "system/CrashNames.h"
+#include "system/CrashSignals.h"
+#include "system/EndProcess.h"
 #include "text/FixedLine.h"
 
 #if defined(_WIN32)
@@ -54,7 +56,7 @@ using Line = tool::FixedLine;
 
 [[noreturn]] void Finish(Property property, const Line& line) {
     SendFault(property, line.text, line.length);
-    EndProcess(3);
+    tool::EndProcess(3);
 }
 
 const Region* RegionAt(uintptr_t address) {
@@ -122,36 +124,17 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
         const char* access = record.ExceptionInformation[0] == 1 ? "write" : "read";
         ReportAccess(static_cast<uintptr_t>(record.ExceptionInformation[1]), access,
-                     "access violation");
+                     tool::ExceptionName(record.ExceptionCode).Terminated());
     }
     if (record.ExceptionCode == kGccException || record.ExceptionCode == kMsvcException) {
         const Property property = g_crashProperty.load();
         ReportCrash(property == Property::Returns ? Property::Exceptions : property,
                     "a C++ exception reached the host uncaught");
     }
-    Line line;
-    AddStage(line);
-    line.Add("exception ");
-    line.AddHex(record.ExceptionCode);
-    Finish(g_crashProperty.load(), line);
+    ReportCrash(g_crashProperty.load(), tool::ExceptionName(record.ExceptionCode).Terminated());
 }
 
 #else
-
-const char* SignalName(int signal) {
-    switch (signal) {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGBUS:
-            return "SIGBUS";
-        case SIGABRT:
-            return "SIGABRT (abort)";
-        case SIGFPE:
-            return "SIGFPE";
-        default:
-            return "SIGILL";
-    }
-}
 
 const char* AccessOf(void* context) {
 #if defined(__x86_64__)
@@ -167,21 +150,14 @@ const char* AccessOf(void* context) {
 void OnSignal(int signal, siginfo_t* info, void* context) {
     if (signal == SIGSEGV || signal == SIGBUS) {
         ReportAccess(reinterpret_cast<uintptr_t>(info->si_addr), AccessOf(context),
-                     SignalName(signal));
+                     tool::SignalName(signal).Terminated());
     }
-    ReportCrash(g_crashProperty.load(), SignalName(signal));
+    ReportCrash(g_crashProperty.load(), tool::SignalName(signal).Terminated());
 }
 
 #endif
 
 }  // namespace
-
-void EndProcess(int status) {
-#if defined(_WIN32)
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-#endif
-    _exit(status);
-}
 
 void SetCrashProperty(Property crashProperty, const char* stage) {
     g_stage.store(stage);

@@ -1,4 +1,4 @@
-#include "check/Frames.h"
+#include "probe/Frames.h"
 
 #include <cstring>
 #include <random>

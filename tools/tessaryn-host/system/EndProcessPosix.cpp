@@ -1,0 +1,11 @@
+#include "system/EndProcess.h"
+
+#include <unistd.h>
+
+namespace tessaryn::tool {
+
+void EndProcess(int status) noexcept {
+    _exit(status);
+}
+
+}  // namespace tessaryn::tool
