@@ -1,0 +1,351 @@
+#include "check/FunctionCheck.h"
+
+#include <map>
+#include <set>
+
+#include "standin/Names.h"
+
+namespace tessaryn::check {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Once a function has hung, its other hangs add nothing to the report but time.
+constexpr Milliseconds kLimitAfterHang = 250ms;
+// The calls made on several threads at once, in pairs at the same addresses, and after the
+// host's services record is gone.
+constexpr size_t kThreadCalls = 48;
+constexpr size_t kDistinctPairs = 32;
+constexpr size_t kCopyCalls = 16;
+// A function whose calls end this many probe processes is probed no further: a new process per
+// call would take hours where a process starts slowly, and the first failures are reported. A
+// fork costs little; a new process on Windows (under an emulator above all) a lot.
+#if defined(_WIN32)
+constexpr int kMostProcessEnds = 200;
+#else
+constexpr int kMostProcessEnds = 1000;
+#endif
+
+class FunctionCheck {
+  public:
+    FunctionCheck(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
+                  const Function& function)
+        : settings_(settings),
+          prober_(prober),
+          plugin_(plugin),
+          function_(function),
+          group_(standin::Signature(function.name, function.arrays, function.numbers),
+                 PropertyScope::Function),
+          limit_(kCallLimit) {}
+
+    ReportGroup Run() {
+        for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
+            RunCalls(services);
+        }
+        if (processEnds_ >= kMostProcessEnds) {
+            // What did not fail before the probing stopped is not known to hold.
+            for (PropertyResult& result : group_.properties) {
+                if (result.verdict == Verdict::Pass) {
+                    result = {result.property, Verdict::Skip, "",
+                              "not checked: " + std::to_string(kMostProcessEnds) +
+                                  " calls ended their probe process"};
+                }
+            }
+            return group_;
+        }
+        ConfirmAlone();
+        RunDistinct();
+        const std::vector<size_t> threadCases = Passing(300, kThreadCalls);
+        if (threadCases.empty()) {
+            group_.Record(Property::Threads, Verdict::Skip, "", "no call passed on its own");
+        } else {
+            RunThreads(threadCases);
+        }
+        const std::vector<size_t> copyCases = Passing(-1, kCopyCalls);
+        if (copyCases.empty()) {
+            group_.Record(Property::SiteCopy, Verdict::Skip, "", "no call passed on its own");
+        } else {
+            RunCopy(copyCases);
+        }
+        return group_;
+    }
+
+  private:
+    // The call that first broke a property, so that it can be made again alone.
+    struct Seen {
+        Services services;
+        size_t call;
+    };
+
+    std::string Describe(Services services, size_t index, Placement placement) const {
+        return DescribeCall(function_.name, function_.arrays, Cases(services)[index], services,
+                            placement);
+    }
+
+    const std::vector<CallCase>& Cases(Services services) const {
+        std::vector<CallCase>& cases = cases_[static_cast<int>(services)];
+        if (cases.empty()) {
+            cases = BuildCases(function_.numbers, settings_.seed, services);
+        }
+        return cases;
+    }
+
+    void Fail(Property property, Services services, size_t index, Placement placement,
+              const std::string& detail) {
+        const std::string call = Describe(services, index, placement);
+        if (TextOf(property).scope == PropertyScope::Plugin) {
+            plugin_.Record(property, Verdict::Fail, call, detail);
+            return;
+        }
+        if (!group_.Failed(property)) {
+            seen_[property] = {services, index};
+        }
+        group_.Record(property, Verdict::Fail, call, detail);
+        if (services == Services::Given) {
+            failedCases_.insert(index);
+        }
+    }
+
+    ProbeRequest Request(ProbeKind kind, Services services = Services::Given) const {
+        ProbeRequest request;
+        request.kind = kind;
+        request.function = function_.index;
+        request.services = services;
+        return request;
+    }
+
+    // A probe that could not set the plug-in up fails load, one whose channel was garbled
+    // returns; true when the probe ended that way.
+    bool EndedOutsideCalls(const ProbeEnd& end, const std::string& doing) {
+        if (!end.loaded && end.Early()) {
+            plugin_.Record(Property::Load, Verdict::Fail, doing, LoadFailure(end));
+            return true;
+        }
+        // Bytes in the host's channel come from a routine that wrote where it must not.
+        if (end.how == ProbeEnd::How::Garbled) {
+            group_.Record(Property::Returns, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : doing,
+                          end.detail);
+            return true;
+        }
+        return false;
+    }
+
+    // Runs every call, a new process after each one that ends its process.
+    void RunCalls(Services services, const std::vector<size_t>& only = {}) {
+        const size_t count = only.empty() ? Cases(services).size() : only.size();
+        size_t next = 0;
+        while (next < count && processEnds_ < kMostProcessEnds) {
+            ProbeRequest request = Request(ProbeKind::Calls, services);
+            if (only.empty()) {
+                request.first = next;
+            } else {
+                request.cases.assign(only.begin() + static_cast<std::ptrdiff_t>(next), only.end());
+            }
+            const ProbeEnd end = prober_.Run(
+                request, "calls of " + function_.name,
+                [&](const Message& message) {
+                    if (message.word == "fail" && message.call) {
+                        Fail(message.property, services, *message.call, message.placement,
+                             message.Detail());
+                    }
+                },
+                limit_);
+            if (!end.Early()) {
+                return;
+            }
+            if (EndedOutsideCalls(end, "calls of " + function_.name)) {
+                return;
+            }
+            const size_t current = end.call.value_or(0);
+            if (end.how == ProbeEnd::How::TimedOut) {
+                Fail(Property::Time, services, current, end.placement,
+                     "no result within " + Seconds(limit_));
+                limit_ = kLimitAfterHang;
+            } else if (end.how == ProbeEnd::How::Faulted) {
+                Fail(end.property, services, current, end.placement, end.detail);
+            } else {
+                Fail(Property::Returns, services, current, end.placement,
+                     "the process ended during the call: " + end.ending);
+            }
+            const size_t position =
+                only.empty() ? current
+                             : static_cast<size_t>(std::find(only.begin(), only.end(), current) -
+                                                   only.begin());
+            next = position + 1;
+            ++processEnds_;
+        }
+    }
+
+    // Each failure is made again alone, in a fresh process: one that does not show there
+    // shows only after the calls made before it, and says so.
+    void ConfirmAlone() {
+        for (const auto& [failed, seen] : seen_) {
+            const Property property = failed;
+            if (property == Property::Time) {
+                continue;
+            }
+            bool again = false;
+            ProbeRequest request = Request(ProbeKind::Calls, seen.services);
+            request.cases = {seen.call};
+            const ProbeEnd end = prober_.Run(request, "a call made alone", [&](const Message& m) {
+                again = again || (m.word == "fail" && m.property == property);
+            });
+            again = again || (end.how == ProbeEnd::How::Faulted && end.property == property) ||
+                    (end.how == ProbeEnd::How::Ended && property == Property::Returns);
+            if (!again) {
+                group_.At(property).detail +=
+                    " (not when the call is made alone in a fresh process: it "
+                    "fails only after the calls made before it)";
+            }
+        }
+    }
+
+    // Up to `wanted` calls with every property intact, spread over the calls of that length
+    // (of every length for -1).
+    std::vector<size_t> Passing(int32_t length, size_t wanted) const {
+        const std::vector<CallCase>& cases = Cases(Services::Given);
+        std::vector<size_t> candidates;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            if ((length < 0 || cases[k].length == length) && failedCases_.count(k) == 0) {
+                candidates.push_back(k);
+            }
+        }
+        std::vector<size_t> chosen;
+        for (size_t i = 0; i < wanted && i < candidates.size(); ++i) {
+            chosen.push_back(
+                candidates[i * candidates.size() / std::min(wanted, candidates.size())]);
+        }
+        return chosen;
+    }
+
+    // Pairs of passing calls of one length, the second made where the first one's arguments
+    // were.
+    void RunDistinct() {
+        const std::vector<CallCase>& cases = Cases(Services::Given);
+        std::map<int32_t, std::vector<size_t>> byLength;
+        for (size_t k : Passing(-1, 4 * kDistinctPairs)) {
+            byLength[cases[k].length].push_back(k);
+        }
+        ProbeRequest request = Request(ProbeKind::Distinct);
+        for (const auto& [length, calls] : byLength) {
+            for (size_t i = 0; i + 1 < calls.size(); i += 2) {
+                if (request.cases.size() < 2 * kDistinctPairs) {
+                    request.cases.push_back(calls[i]);
+                    request.cases.push_back(calls[i + 1]);
+                }
+            }
+        }
+        if (request.cases.empty()) {
+            group_.Record(Property::DistinctInputs, Verdict::Skip, "",
+                          "no two calls of one length passed on their own");
+            return;
+        }
+        const ProbeEnd end = prober_.Run(
+            request, "calls of " + function_.name + " at reused addresses",
+            [&](const Message& message) {
+                if (message.word == "fail" && message.call) {
+                    group_.Record(Property::DistinctInputs, Verdict::Fail,
+                                  Describe(Services::Given, *message.call, message.placement),
+                                  message.Detail());
+                }
+            },
+            limit_);
+        if (end.Early() && !EndedOutsideCalls(end, "calls at reused addresses")) {
+            group_.Record(Property::DistinctInputs, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : "",
+                          end.detail);
+        }
+    }
+
+    void RunThreads(const std::vector<size_t>& cases) {
+        const std::string doing =
+            "calls on " + std::to_string(settings_.threads) + " threads at once";
+        ProbeRequest request = Request(ProbeKind::Threads);
+        request.cases = cases;
+        size_t rounds = 0;
+        const ProbeEnd end = prober_.Run(request, doing, [&](const Message& message) {
+            if (message.word == "fail" && message.call) {
+                group_.Record(Property::Threads, Verdict::Fail,
+                              Describe(Services::Given, *message.call, message.placement),
+                              message.Detail());
+            } else if (message.word == "skip") {
+                group_.Record(Property::Threads, Verdict::Skip, "", message.Detail());
+            } else if (message.word == "round") {
+                ++rounds;
+            }
+        });
+        if (!end.Early() || EndedOutsideCalls(end, doing)) {
+            return;
+        }
+        // A fault among calls on several threads is the threads' only when the same rounds of
+        // calls, made one thread after the other in a fresh process, do not fault.
+        request.first = rounds + 1;
+        const ProbeEnd serial = prober_.Run(
+            request, "the calls of the threads probe one after the other", [](const Message&) {},
+            limit_);
+        if (serial.Early() && serial.call && !EndedOutsideCalls(serial, doing)) {
+            const std::string after =
+                " (after " + std::to_string(request.first) +
+                " rounds of the threads probe's calls made one after the other in one process)";
+            if (serial.how == ProbeEnd::How::TimedOut) {
+                Fail(Property::Time, Services::Given, *serial.call, serial.placement,
+                     "no result within " + Seconds(limit_) + after);
+            } else {
+                Fail(serial.how == ProbeEnd::How::Faulted ? serial.property : Property::Returns,
+                     Services::Given, *serial.call, serial.placement, serial.detail + after);
+            }
+            return;
+        }
+        group_.Record(Property::Threads, Verdict::Fail, doing,
+                      end.how == ProbeEnd::How::TimedOut
+                          ? "no round ended within " + Seconds(kRoundLimit)
+                          : end.detail + " (the same calls one after the other do not)");
+    }
+
+    // Only a touch of the freed record breaks this property; any other fault is another's.
+    void RunCopy(const std::vector<size_t>& cases) {
+        ProbeRequest request = Request(ProbeKind::Copy);
+        request.cases = cases;
+        const ProbeEnd end = prober_.Run(
+            request, "calls after the services record is gone", [](const Message&) {}, limit_);
+        if (end.how == ProbeEnd::How::Faulted && end.property == Property::SiteCopy) {
+            group_.Record(Property::SiteCopy, Verdict::Fail,
+                          end.call ? Describe(Services::Given, *end.call, end.placement) : "",
+                          end.detail);
+        }
+    }
+
+    const CheckSettings& settings_;
+    Prober& prober_;
+    ReportGroup& plugin_;
+    Function function_;
+    ReportGroup group_;
+    Milliseconds limit_;
+    mutable std::vector<CallCase> cases_[3];
+    std::set<size_t> failedCases_;
+    std::map<Property, Seen> seen_;
+    int processEnds_ = 0;
+};
+
+}  // namespace
+
+// The usable entries of a table that was read: those with a name and a routine.
+std::vector<Function> Functions(const standin::TableCopy& table) {
+    std::vector<Function> functions;
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        const standin::EntryCopy& entry = table.entries[i];
+        if (!entry.nameNull && entry.nameTerminated && !entry.routineNull) {
+            functions.push_back({static_cast<int>(i), entry.arrays, entry.numbers, entry.name});
+        }
+    }
+    return functions;
+}
+
+ReportGroup CheckFunction(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
+                          const Function& function) {
+    return FunctionCheck(settings, prober, plugin, function).Run();
+}
+
+}  // namespace tessaryn::check

@@ -1,0 +1,188 @@
+#include "check/Prober.h"
+
+#include <algorithm>
+#include <map>
+
+#include "check/Probe.h"
+#include "probe/ProbeProcess.h"
+#include "support/Counted.h"
+
+namespace tessaryn::check {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A probe process may take long to start (a second process under an emulator); loading and
+// setting the plug-in up may take a while.
+constexpr Milliseconds kStartLimit = 60s;
+constexpr Milliseconds kLoadLimit = 10s;
+// Notes kept of what the plug-in wrote, and how much of each.
+constexpr size_t kMostNotes = 10;
+constexpr size_t kNoteLength = 160;
+
+std::optional<Message> Parse(std::vector<std::string> fields) {
+    static const std::map<std::string, size_t> kFieldCounts = {
+        {"ready", 1}, {"loaded", 1}, {"end", 1},  {"info", 2}, {"table", 3}, {"entry", 9},
+        {"start", 3}, {"round", 2},  {"pass", 2}, {"skip", 3}, {"fail", 5},  {"fault", 3}};
+    const auto known = kFieldCounts.find(fields.front());
+    if (known == kFieldCounts.end() || known->second != fields.size()) {
+        return std::nullopt;
+    }
+    Message message;
+    message.word = fields.front();
+    const bool verdict = message.word == "pass" || message.word == "skip" ||
+                         message.word == "fail" || message.word == "fault";
+    if (verdict) {
+        const std::optional<size_t> number = Number(fields[1]);
+        const std::optional<Property> property = number ? PropertyNumbered(*number) : std::nullopt;
+        if (!property) {
+            return std::nullopt;
+        }
+        message.property = *property;
+    }
+    const size_t callField = message.word == "start" ? 1 : message.word == "fail" ? 2 : 0;
+    if (callField > 0) {
+        if (fields[callField] != "-") {
+            message.call = Number(fields[callField]);
+            if (!message.call) {
+                return std::nullopt;
+            }
+        }
+        if (fields[callField + 1] != "start" && fields[callField + 1] != "end") {
+            return std::nullopt;
+        }
+        message.placement =
+            fields[callField + 1] == "start" ? Placement::StartAtGuard : Placement::EndAtGuard;
+    }
+    if (message.word == "info" && fields[1].size() != sizeof(PluginInfo)) {
+        return std::nullopt;
+    }
+    message.fields = std::move(fields);
+    return message;
+}
+
+}  // namespace
+
+std::string Seconds(Milliseconds limit) {
+    return limit >= 1s ? std::to_string(limit.count() / 1000) + " s"
+                       : std::to_string(limit.count()) + " ms";
+}
+
+std::string LoadFailure(const ProbeEnd& end) {
+    if (end.how == ProbeEnd::How::TimedOut) {
+        return "loading and setting up gave " + end.detail;
+    }
+    return end.detail;
+}
+
+std::optional<size_t> Number(const std::string& text) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(std::stoull(text));
+}
+
+ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
+                     Milliseconds callLimit) {
+    ProbeEnd end;
+    ProbeProcess process(settings_, request, RunProbe);
+    std::vector<std::string> fields;
+    Milliseconds limit = kStartLimit;
+    bool over = false;
+    while (!over) {
+        switch (process.Read(fields, limit)) {
+            case ProbeProcess::Next::Message: {
+                const std::optional<Message> message = Parse(fields);
+                if (!message) {
+                    end.how = ProbeEnd::How::Garbled;
+                    end.detail = "the probe's channel carried a message that no probe sends";
+                    over = true;
+                    break;
+                }
+                over = Take(*message, end, limit, callLimit, handler);
+                break;
+            }
+            case ProbeProcess::Next::Garbled:
+                end.how = ProbeEnd::How::Garbled;
+                end.detail = "the probe's channel carried " + process.ChannelProblem();
+                over = true;
+                break;
+            case ProbeProcess::Next::TimedOut:
+                end.how = ProbeEnd::How::TimedOut;
+                end.detail = "no answer within " + Seconds(limit);
+                over = true;
+                break;
+            case ProbeProcess::Next::Ended:
+                end.how = ProbeEnd::How::Ended;
+                over = true;
+                break;
+        }
+    }
+    const std::vector<std::string> left = process.Finish();
+    if (end.how == ProbeEnd::How::Ended) {
+        end.ending = process.EndDescription();
+        end.detail = "the probe process ended early: " + end.ending;
+    }
+    if (!left.empty() && plugin_ != nullptr) {
+        std::string list = left.front();
+        for (size_t k = 1; k < left.size(); ++k) {
+            list += ", " + left[k];
+        }
+        plugin_->Record(Property::Processes, Verdict::Fail, doing,
+                        support::Counted(left.size(), "process", "processes") +
+                            " that the plug-in started " + (left.size() == 1 ? "was" : "were") +
+                            " still running when the probe ended: " + list);
+    }
+    leftProcesses_ = left;
+    output_ = process.Output();
+    if (!output_.empty() && notes_ != nullptr) {
+        Note(doing, process.OutputBytes());
+    }
+    return end;
+}
+
+bool Prober::Take(const Message& message, ProbeEnd& end, Milliseconds& limit,
+                  Milliseconds callLimit, const Handler& handler) {
+    if (message.word == "ready") {
+        limit = kLoadLimit;
+    } else if (message.word == "loaded") {
+        end.loaded = true;
+    } else if (message.word == "start") {
+        end.loaded = true;
+        end.call = message.call;
+        end.placement = message.placement;
+        limit = callLimit;
+    } else if (message.word == "round") {
+        limit = kRoundLimit;
+        handler(message);
+    } else if (message.word == "fault") {
+        end.how = ProbeEnd::How::Faulted;
+        end.property = message.property;
+        end.detail = message.Detail();
+        return true;
+    } else if (message.word == "end") {
+        end.how = ProbeEnd::How::Finished;
+        return true;
+    } else {
+        handler(message);
+    }
+    return false;
+}
+
+void Prober::Note(const std::string& doing, size_t bytes) {
+    if (notes_->size() == kMostNotes) {
+        notes_->push_back("(other probes wrote to standard output or error too)");
+    }
+    if (notes_->size() > kMostNotes) {
+        return;
+    }
+    std::string shown = output_.substr(0, kNoteLength);
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    notes_->push_back(doing + ": the plug-in wrote " + support::Counted(bytes, "byte") +
+                      " to standard output or error: " + shown +
+                      (output_.size() > kNoteLength ? "..." : ""));
+}
+
+}  // namespace tessaryn::check
