@@ -3,11 +3,14 @@
 #   conflict-markers  no text holds a line that a merge left unresolved
 #   header-purpose    a header of the library, the stand-in host, the shared support or the
 #                     tools opens with a // line saying what it is for
+#   tool-file-size    no C++ source of tessaryn-host is over 600 lines, so that each can be read
+#                     whole
 # Run as: cmake -DSOURCE=<tree> [-DBUILD=<build folder>] -P TreeRules.cmake
 # Each broken rule is one line naming the file and the rule; any fails the run.
 cmake_minimum_required(VERSION 3.25)
 
 # The markers are written as classes ([<]...) so that this file does not hold them itself.
+set(most_tool_file_lines 600)
 set(conflict_marker "(^|\n)([<][<][<][<][<][<][<] |[=][=][=][=][=][=][=]\r?(\n|$)|[>][>][>][>][>][>][>] )")
 
 find_package(Git QUIET)
@@ -45,6 +48,18 @@ foreach(file IN LISTS files)
   if(file MATCHES "^(src|standin|support|tools)/.*\\.h$" AND NOT text MATCHES "^//")
     message("${file}: header-purpose: the first line is not a // line saying what it is for")
     math(EXPR broken "${broken} + 1")
+  endif()
+  if(file MATCHES "^tools/tessaryn-host/.*\\.(cpp|h)$")
+    # A last line without its line break counts too.
+    string(REGEX MATCHALL "\n" line_ends "${text}\n")
+    list(LENGTH line_ends lines)
+    if(text MATCHES "\n$")
+      math(EXPR lines "${lines} - 1")
+    endif()
+    if(lines GREATER most_tool_file_lines)
+      message("${file}: tool-file-size: ${lines} lines, over ${most_tool_file_lines}")
+      math(EXPR broken "${broken} + 1")
+    endif()
   endif()
 endforeach()
 
