@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "chart/XmlText.h"
 #include "host/FormulaValue.h"
@@ -32,25 +33,33 @@ size_t CharacterStart(const std::string& text, size_t count) {
 
 }  // namespace
 
-ValueExtent Extent(const ChartSeries& series) {
-    ValueExtent extent{INFINITY, -INFINITY};
-    for (const ChartPoint& p : series.points) {
+ValueExtent ValueExtent::With(const ValueExtent& other) const {
+    return {std::min(low, other.low), std::max(high, other.high)};
+}
+
+ChartSeries::ChartSeries(std::string name, Style style, std::vector<ChartPoint> points)
+    : name_(std::move(name)), style_(style), points_(std::move(points)) {
+    for (const ChartPoint& p : points_) {
         if (std::isfinite(p.y)) {
-            extent.low = std::min(extent.low, p.y);
-            extent.high = std::max(extent.high, p.y);
+            extent_.low = std::min(extent_.low, p.y);
+            extent_.high = std::max(extent_.high, p.y);
         }
     }
-    return extent;
 }
 
 ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values) {
-    ChartSeries series{name, ChartSeries::Style::Line, {}};
-    series.points.reserve(values.size());
+    std::vector<ChartPoint> points;
+    points.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const bool present = values[i] != EMPTY_VALUE && std::isfinite(values[i]);
-        series.points.push_back({static_cast<double>(i), present ? values[i] : NAN});
+        points.push_back({static_cast<double>(i), present ? values[i] : NAN});
     }
-    return series;
+    return {name, ChartSeries::Style::Line, std::move(points)};
+}
+
+void ChartPanel::Add(ChartSeries series) {
+    extent_ = extent_.With(series.Extent());
+    series_.push_back(std::move(series));
 }
 
 SeriesLook SeriesStyle(size_t index) {

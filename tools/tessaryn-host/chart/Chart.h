@@ -1,6 +1,7 @@
 // The chart model that the SVG and page writers draw: panels, series and their looks.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,34 +15,58 @@ struct ChartPoint {
     double y;
 };
 
-// One plotted series: a line, broken where values are missing, or a set of markers.
-struct ChartSeries {
+// The lowest and highest value that a series or a panel draws; low > high when it draws none.
+struct ValueExtent {
+    double low = INFINITY;
+    double high = -INFINITY;
+
+    bool HasValues() const { return low <= high; }
+    // The extent of both.
+    ValueExtent With(const ValueExtent& other) const;
+};
+
+// One plotted series: a line, broken where values are missing, or a set of markers. Its
+// extent is found once, as it is made, for the writers and the panels' rule to read.
+class ChartSeries {
+  public:
     enum class Style { Line, Markers };
 
-    std::string name;
-    Style style;
     // Each run of points is joined; a point with a non-finite y breaks the line.
-    std::vector<ChartPoint> points;
-};
+    ChartSeries(std::string name, Style style, std::vector<ChartPoint> points);
 
-// The lowest and highest value that a series draws; low > high when it draws none.
-struct ValueExtent {
-    double low;
-    double high;
+    const std::string& Name() const { return name_; }
+    bool IsMarkers() const { return style_ == Style::Markers; }
+    const std::vector<ChartPoint>& Points() const { return points_; }
+    const ValueExtent& Extent() const { return extent_; }
+
+  private:
+    std::string name_;
+    Style style_;
+    std::vector<ChartPoint> points_;
+    ValueExtent extent_;
 };
-ValueExtent Extent(const ChartSeries& series);
 
 // A series from one value per bar: the host's empty marker and non-finite values are gaps.
 ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values);
 
-// A panel shares the x axis with the others and scales its y axis to its own series.
-struct ChartPanel {
-    std::vector<ChartSeries> series;
+// A panel shares the x axis with the others and scales its y axis to the extent of its series,
+// kept as they are added.
+class ChartPanel {
+  public:
+    void Add(ChartSeries series);
+
+    const std::vector<ChartSeries>& Series() const { return series_; }
+    const ValueExtent& Extent() const { return extent_; }
+
+  private:
+    std::vector<ChartSeries> series_;
+    ValueExtent extent_;
 };
 
 struct Chart {
     std::string title;
     std::string subtitle;
+    // The bars that the x axis spans; every series' points lie at bars 0 to barCount - 1.
     size_t barCount = 0;
     // One time per bar, seconds since 1970-01-01 UTC, oldest first; empty when the bars have no
     // dates. With them the time axis is marked at calendar and clock boundaries, else at bar

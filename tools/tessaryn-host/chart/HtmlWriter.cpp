@@ -60,7 +60,7 @@ std::string ScriptString(const std::string& text) {
 // Writes a line as one single per bar, NaN where it has none, in base64, as a JSON string.
 void WriteLineValues(std::ostream& out, const ChartSeries& series, size_t barCount) {
     std::vector<float> values(barCount, NAN);
-    for (const ChartPoint& p : series.points) {
+    for (const ChartPoint& p : series.Points()) {
         const double bar = std::round(p.x);
         if (std::isfinite(p.y) && bar >= 0 && bar < static_cast<double>(barCount)) {
             values[static_cast<size_t>(bar)] = static_cast<float>(p.y);
@@ -84,7 +84,7 @@ std::string Overview(const ChartSeries& series, size_t barCount) {
     std::vector<unsigned char> bars;
     std::vector<unsigned char> values;
     for (const PlotPoint& p :
-         ReduceToColumns(series.points, 0, static_cast<double>(barCount - 1), kOverviewColumns)) {
+         ReduceToColumns(series.Points(), 0, static_cast<double>(barCount - 1), kOverviewColumns)) {
         const auto bar = static_cast<int32_t>(p.x);
         AppendLittleEndian(bars, static_cast<uint32_t>(p.joined ? bar : ~bar), 4);
         AppendSingle(values, static_cast<float>(p.y));
@@ -95,7 +95,7 @@ std::string Overview(const ChartSeries& series, size_t barCount) {
 // Markers as [bar, value] pairs: they are few, and stand between bars.
 std::string MarkerPoints(const ChartSeries& series) {
     std::string json = "[";
-    for (const ChartPoint& p : series.points) {
+    for (const ChartPoint& p : series.Points()) {
         if (std::isfinite(p.y)) {
             json += (json.size() > 1 ? ",[" : "[") + FormatValue(static_cast<float>(p.x), "0") +
                     "," + FormatValue(static_cast<float>(p.y), "0") + "]";
@@ -158,24 +158,24 @@ std::string JsonDashes(const char* dashes) {
 
 // The page's data, but for the lines' values: the bars' times and, per panel, its series with
 // their looks, markers and overviews.
-std::string JsonChart(const Chart& chart, size_t barCount) {
-    std::string json = "{\"bars\":" + std::to_string(barCount) +
+std::string JsonChart(const Chart& chart) {
+    std::string json = "{\"bars\":" + std::to_string(chart.barCount) +
                        ",\"times\":" + JsonTimes(chart.barTimes) +
                        ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
                        ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
     size_t index = 0;
     for (size_t k = 0; k < chart.panels.size(); ++k) {
         json += k == 0 ? "[" : ",[";
-        const std::vector<ChartSeries>& series = chart.panels[k].series;
+        const std::vector<ChartSeries>& series = chart.panels[k].Series();
         for (size_t s = 0; s < series.size(); ++s) {
             const SeriesLook look = SeriesStyle(index++);
-            const bool markers = series[s].style == ChartSeries::Style::Markers;
+            const bool markers = series[s].IsMarkers();
             json += (s == 0 ? "{" : ",{") + std::string("\"name\":") +
-                    ScriptString(series[s].name) + ",\"colour\":\"" + look.colour +
+                    ScriptString(series[s].Name()) + ",\"colour\":\"" + look.colour +
                     "\",\"dashes\":" + JsonDashes(look.dashes) +
                     ",\"markers\":" + (markers ? "true" : "false") +
                     (markers ? ",\"points\":" + MarkerPoints(series[s])
-                             : ",\"overview\":" + Overview(series[s], barCount)) +
+                             : ",\"overview\":" + Overview(series[s], chart.barCount)) +
                     "}";
         }
         json += "]";
@@ -185,17 +185,17 @@ std::string JsonChart(const Chart& chart, size_t barCount) {
 
 // Writes the lines' values as a JSON array, in the order of their series over the panels; null
 // for markers. Each line goes straight to the page: at a million bars it is megabytes of text.
-void WriteValues(std::ostream& out, const Chart& chart, size_t barCount) {
+void WriteValues(std::ostream& out, const Chart& chart) {
     const char* separator = "";
     out << '[';
     for (const ChartPanel& panel : chart.panels) {
-        for (const ChartSeries& series : panel.series) {
+        for (const ChartSeries& series : panel.Series()) {
             out << separator;
             separator = ",";
-            if (series.style == ChartSeries::Style::Markers) {
+            if (series.IsMarkers()) {
                 out << "null";
             } else {
-                WriteLineValues(out, series, barCount);
+                WriteLineValues(out, series, chart.barCount);
             }
         }
     }
@@ -222,14 +222,6 @@ p.empty { font-size: 15px; margin: 40px 0; }
 }  // namespace
 
 void WriteHtml(std::ostream& out, const Chart& chart) {
-    size_t barCount = chart.barCount;
-    for (const ChartPanel& panel : chart.panels) {
-        for (const ChartSeries& series : panel.series) {
-            if (series.style == ChartSeries::Style::Line) {
-                barCount = std::max(barCount, series.points.size());
-            }
-        }
-    }
     std::string hashes;
     for (const PageScript& script : kPageScripts) {
         hashes += std::string(" '") + script.hash + "'";
@@ -251,14 +243,14 @@ void WriteHtml(std::ostream& out, const Chart& chart) {
         << "<div id=\"panels\"></div>\n"
         << "<p class=\"help\">Drag across a panel to zoom, shift-drag to pan, double-click to "
            "zoom out again.</p>\n"
-        << "<script type=\"application/json\" id=\"chart-data\">" << JsonChart(chart, barCount)
+        << "<script type=\"application/json\" id=\"chart-data\">" << JsonChart(chart)
         << "</script>\n";
     for (const PageScript& script : kPageScripts) {
         out << "<script>" << script.text << "</script>\n";
     }
     // After the scripts, which draw the overviews while the browser reads on.
     out << "<script type=\"application/json\" id=\"chart-values\">";
-    WriteValues(out, chart, barCount);
+    WriteValues(out, chart);
     out << "</script>\n</body>\n</html>\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "standin/Names.h"
 #include "support/Counted.h"
@@ -10,14 +11,6 @@
 namespace tessaryn::tool {
 
 namespace {
-
-bool HasValues(const ValueExtent& extent) {
-    return extent.low <= extent.high;
-}
-
-ValueExtent Union(const ValueExtent& a, const ValueExtent& b) {
-    return {std::min(a.low, b.low), std::max(a.high, b.high)};
-}
 
 bool StraddlesZero(const ValueExtent& extent) {
     return extent.low < 0 && extent.high > 0;
@@ -35,7 +28,7 @@ ValueShape ShapeOf(const ChartSeries& series, const ValueExtent& prices) {
     size_t count = 0;
     size_t inside = 0;
     size_t negative = 0;
-    for (const ChartPoint& p : series.points) {
+    for (const ChartPoint& p : series.Points()) {
         if (std::isfinite(p.y)) {
             ++count;
             inside += p.y >= prices.low && p.y <= prices.high;
@@ -43,14 +36,14 @@ ValueShape ShapeOf(const ChartSeries& series, const ValueExtent& prices) {
         }
     }
     const double n = count == 0 ? 1.0 : static_cast<double>(count);
-    return {Extent(series), static_cast<double>(inside) / n, static_cast<double>(negative) / n};
+    return {series.Extent(), static_cast<double>(inside) / n, static_cast<double>(negative) / n};
 }
 
 // A result lives on the price scale when most of its values lie within the price range,
 // unless it swings around zero (a tenth of its values or more on either side) where the
 // prices do not. Without prices, and without values, everything goes with them.
 bool OnPriceScale(const ValueShape& shape, const ValueExtent& prices) {
-    if (!HasValues(prices) || !HasValues(shape.extent)) {
+    if (!prices.HasValues() || !shape.extent.HasValues()) {
         return true;
     }
     const bool centredOnZero = shape.negative >= 0.1 && shape.negative <= 0.9;
@@ -63,7 +56,7 @@ bool OnPriceScale(const ValueShape& shape, const ValueExtent& prices) {
 // Two ranges are alike when their spans are within a factor of ten of each other and they
 // meet once each is widened by its span on either side.
 bool Alike(const ValueExtent& a, const ValueExtent& b) {
-    if (!HasValues(a) || !HasValues(b)) {
+    if (!a.HasValues() || !b.HasValues()) {
         return true;
     }
     const double floor =
@@ -76,8 +69,8 @@ bool Alike(const ValueExtent& a, const ValueExtent& b) {
     return a.low - spanA <= b.high + spanB && b.low - spanB <= a.high + spanA;
 }
 
-// The result that WHICH or WHERE of a --panel option names: a name, or a number from 1.
-size_t FindResult(const std::string& option, const std::string& text,
+// The result that WHICH or WHERE of a placement names: a name, or a number from 1.
+size_t FindResult(const std::string& placement, const std::string& text,
                   const std::vector<std::string>& names) {
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
         const size_t number = text.size() < 10 ? std::stoul(text) : 0;
@@ -90,7 +83,7 @@ size_t FindResult(const std::string& option, const std::string& text,
             return k;
         }
     }
-    throw InputError("--panel " + option + ": no result is named or numbered \"" + text +
+    throw InputError(placement + ": no result is named or numbered \"" + text +
                      "\"; the results are the expressions' names, else their text, or their "
                      "numbers from 1");
 }
@@ -105,21 +98,21 @@ std::string BarRange(const BarData& bars) {
     return bars.Label(0) + " to " + bars.Label(bars.barCount - 1) + ", " + count;
 }
 
-std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
+std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& placements,
                                     const std::vector<std::string>& resultNames) {
     std::vector<PanelPlace> places;
     std::vector<bool> placed(resultNames.size(), false);
-    for (const std::string& option : options) {
+    for (const std::string& placement : placements) {
         // A result's name never holds "=", which would have named it.
-        const size_t equals = option.find('=');
+        const size_t equals = placement.find('=');
         if (equals == std::string::npos) {
-            throw InputError("--panel " + option +
+            throw InputError(placement +
                              ": write RESULT=WHERE, WHERE being price, new or another result");
         }
-        const size_t which = FindResult(option, option.substr(0, equals), resultNames);
-        const std::string where = option.substr(equals + 1);
+        const size_t which = FindResult(placement, placement.substr(0, equals), resultNames);
+        const std::string where = placement.substr(equals + 1);
         if (placed[which]) {
-            throw InputError("--panel " + option + ": " + resultNames[which] + " is placed twice");
+            throw InputError(placement + ": " + resultNames[which] + " is placed twice");
         }
         placed[which] = true;
         PanelPlace place{resultNames[which], PanelPlace::Kind::Price, ""};
@@ -127,7 +120,7 @@ std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
             place.kind = PanelPlace::Kind::New;
         } else if (where != "price") {
             place.kind = PanelPlace::Kind::With;
-            place.with = resultNames[FindResult(option, where, resultNames)];
+            place.with = resultNames[FindResult(placement, where, resultNames)];
         }
         places.push_back(place);
     }
@@ -141,7 +134,7 @@ std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
                        standin::SameNameIgnoringCase(other.result, place.with);
             });
         if (chained) {
-            throw InputError("--panel " + place.result + "=" + place.with +
+            throw InputError(place.result + "=" + place.with +
                              ": share the panel of a result that is not itself placed with "
                              "another");
         }
@@ -149,12 +142,10 @@ std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
     return places;
 }
 
-Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<NumericColumn>& results,
-                  const std::vector<PanelPlace>& places) {
+Chart PriceChart(const BarData& bars, std::string title, std::string subtitle) {
     Chart chart;
-    chart.title = bars.source + ": " + BarRange(bars);
-    chart.subtitle = "tessaryn-host run, plug-in " + pluginPath;
+    chart.title = std::move(title);
+    chart.subtitle = std::move(subtitle);
     chart.barCount = static_cast<size_t>(bars.barCount);
     chart.barTimes = bars.times;
     chart.timesOfDay =
@@ -164,23 +155,32 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
         chart.timeMark = "Z";
     }
     chart.panels.emplace_back();
-    ValueExtent prices{INFINITY, -INFINITY};
     const NumericColumn* price = bars.Close();
     if (price == nullptr && !bars.columns.empty()) {
         price = &bars.columns.front();
     }
     if (price != nullptr) {
-        chart.panels[0].series.push_back(LineFromBars(price->name, price->values));
-        prices = Extent(chart.panels[0].series[0]);
+        chart.panels[0].Add(LineFromBars(price->name, price->values));
     }
+    return chart;
+}
+
+Chart ResultChart(const BarData& bars, const std::string& pluginPath,
+                  const std::vector<NumericColumn>& results,
+                  const std::vector<PanelPlace>& places) {
+    Chart chart = PriceChart(bars, bars.source + ": " + BarRange(bars),
+                             "tessaryn-host run, plug-in " + pluginPath);
+    // The price panel holds only the prices yet.
+    const ValueExtent prices = chart.panels[0].Extent();
     const auto placeOf = [&](const std::string& name) {
         const auto found = std::find_if(places.begin(), places.end(), [&](const PanelPlace& p) {
             return standin::SameNameIgnoringCase(p.result, name);
         });
         return found == places.end() ? PanelPlace{} : *found;
     };
-    // The lower panels that the rule fills, with the range of their results so far, and the
-    // panel each result went to.
+    // The lower panels that the rule fills, with the range of the results it put there, and the
+    // panel each result went to. A result placed with another may join a ruled panel, and does
+    // not widen the range that the rule matches later results against.
     std::vector<std::pair<size_t, ValueExtent>> ruled;
     std::vector<std::pair<std::string, size_t>> panelOf;
     const auto place = [&](const NumericColumn& result, PanelPlace how) {
@@ -201,17 +201,16 @@ Chart ResultChart(const BarData& bars, const std::string& pluginPath,
                 return Alike(lower.second, shape.extent);
             });
             if (alike == ruled.end()) {
-                ruled.emplace_back(chart.panels.size(), shape.extent);
-                alike = ruled.end() - 1;
+                alike = ruled.insert(ruled.end(), {chart.panels.size(), ValueExtent{}});
             }
-            alike->second = Union(alike->second, shape.extent);
+            alike->second = alike->second.With(shape.extent);
             panel = alike->first;
         }
         if (panel == chart.panels.size()) {
             chart.panels.emplace_back();
         }
         panelOf.emplace_back(result.name, panel);
-        chart.panels[panel].series.push_back(std::move(series));
+        chart.panels[panel].Add(std::move(series));
     };
     // A result placed with another follows it, wherever that one goes.
     for (const bool following : {false, true}) {

@@ -1,4 +1,5 @@
-// The chart of a run's results: which panel each result goes to, and the chart built from them.
+// The chart of a run's results: the prices' panel, which panel each result goes to, and the
+// chart built from them.
 #pragma once
 
 #include <string>
@@ -23,19 +24,24 @@ struct PanelPlace {
     std::string with;
 };
 
-// The places that `--panel WHICH=WHERE` options. WHICH is a result's name as its
-// legend shows it (an unnamed expression's own text) or its number from 1; WHERE is `price`,
-// `new`, or another result, named or numbered, whose panel it shares. Throws InputError naming
-// the option that names no result, names one twice, or shares a panel with a result that
-// shares another's. A result placed with one that is not drawn (a number) is placed by rule.
-std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& options,
+// The places that placements RESULT=WHERE give. RESULT is a result's name as its legend shows it
+// (an unnamed expression's own text) or its number from 1; WHERE is `price`, `new`, or another
+// result, named or numbered, whose panel it shares. Throws InputError, its message opening with
+// the placement it refuses ("rsi=new: ..."), for a placement that names no result, names one
+// twice, or shares a panel with a result that shares another's; the caller names where the
+// placement came from. A result placed with one that is not drawn (a number) is placed by rule.
+std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& placements,
                                     const std::vector<std::string>& resultNames);
 
-// The chart of a run, titled with the data file and its range: the price column (close, else
-// the first numeric column) on top, with the results that live on its scale (most of their
-// values within the price range); below it every other result, in a lower panel shared with
-// the results of a similar range. A result centred on zero goes below while the prices do not
-// straddle zero. `places` overrides the rule for the results they name.
+// A chart of the bars, titled `title` and `subtitle`, with its price panel holding the price
+// column (close, else the first numeric column), for the caller to add its results to.
+Chart PriceChart(const BarData& bars, std::string title, std::string subtitle);
+
+// The chart of a run, a PriceChart titled with the data file and its range: the prices on top
+// with the results that live on their scale (most of their values within the price range);
+// below it every other result, in a lower panel shared with the results of a similar range. A
+// result centred on zero goes below while the prices do not straddle zero. `places` overrides the
+// rule for the results they name.
 Chart ResultChart(const BarData& bars, const std::string& pluginPath,
                   const std::vector<NumericColumn>& results,
                   const std::vector<PanelPlace>& places = {});

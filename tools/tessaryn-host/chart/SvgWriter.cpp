@@ -38,23 +38,14 @@ std::string Fixed(double value) {
     return buffer;
 }
 
-bool HasPoints(const ChartSeries& series) {
-    const ValueExtent extent = Extent(series);
-    return extent.low <= extent.high;
-}
-
 // The value range a panel's y axis spans, padded so that no line runs along the frame.
 ValueExtent ValueRange(const ChartPanel& panel) {
-    double low = INFINITY;
-    double high = -INFINITY;
-    for (const ChartSeries& series : panel.series) {
-        const ValueExtent extent = Extent(series);
-        low = std::min(low, extent.low);
-        high = std::max(high, extent.high);
-    }
-    if (low > high) {
+    const ValueExtent drawn = panel.Extent();
+    if (!drawn.HasValues()) {
         return {0.0, 1.0};
     }
+    const double low = drawn.low;
+    const double high = drawn.high;
     const double pad = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.05, 1.0);
     return {low - pad, high + pad};
 }
@@ -70,18 +61,12 @@ struct LegendEntry {
 
 class SvgChart {
   public:
-    SvgChart(std::ostream& out, const Chart& chart) : out_(out), chart_(chart) {
-        size_t bars = chart.barCount;
-        for (const ChartPanel& panel : chart.panels) {
-            for (const ChartSeries& series : panel.series) {
-                for (const ChartPoint& p : series.points) {
-                    bars = std::max(bars, static_cast<size_t>(std::max(p.x, 0.0)) + 1);
-                }
-            }
-        }
-        lastBar_ = bars > 1 ? static_cast<double>(bars - 1) : 1.0;
-        ticks_ = TimeTicks(chart.barTimes, bars, kPlotWidth, chart.timesOfDay, chart.timeMark);
-    }
+    SvgChart(std::ostream& out, const Chart& chart)
+        : out_(out),
+          chart_(chart),
+          lastBar_(chart.barCount > 1 ? static_cast<double>(chart.barCount - 1) : 1.0),
+          ticks_(TimeTicks(chart.barTimes, chart.barCount, kPlotWidth, chart.timesOfDay,
+                           chart.timeMark)) {}
 
     void Write() {
         std::vector<std::vector<LegendEntry>> legends;
@@ -126,9 +111,9 @@ class SvgChart {
         std::vector<LegendEntry> legend;
         double x = kLeft;
         int row = 0;
-        for (const ChartSeries& series : panel.series) {
-            const bool drawn = HasPoints(series);
-            const std::string label = series.name + (drawn ? "" : " (no values)");
+        for (const ChartSeries& series : panel.Series()) {
+            const bool drawn = series.Extent().HasValues();
+            const std::string label = series.Name() + (drawn ? "" : " (no values)");
             const double width = 14 + kCharWidth * static_cast<double>(CharacterCount(label)) + 16;
             if (x > kLeft && x + width > kWidth - kRight) {
                 x = kLeft;
@@ -179,24 +164,26 @@ class SvgChart {
              << "<clipPath id=\"panel" << index << "\"><rect x=\"" << kLeft << "\" y=\"" << top
              << "\" width=\"" << kPlotWidth << "\" height=\"" << height << "\"/></clipPath>\n";
         // Lines stay within the frame; markers, drawn after them, may stand out over it.
-        const auto writeSeries = [&](ChartSeries::Style style) {
-            for (size_t k = 0; k < panel.series.size(); ++k) {
-                if (legend[k].drawn && panel.series[k].style == style) {
-                    WritePath(panel.series[k], legend[k].look, y);
+        const auto writeSeries = [&](bool markers) {
+            const std::vector<ChartSeries>& series = panel.Series();
+            for (size_t k = 0; k < series.size(); ++k) {
+                if (legend[k].drawn && series[k].IsMarkers() == markers) {
+                    WritePath(series[k], legend[k].look, y);
                 }
             }
         };
         out_ << "<g clip-path=\"url(#panel" << index << ")\">\n";
-        writeSeries(ChartSeries::Style::Line);
+        writeSeries(false);
         out_ << "</g>\n";
-        writeSeries(ChartSeries::Style::Markers);
+        writeSeries(true);
     }
 
     template <typename Y>
     void WritePath(const ChartSeries& series, const SeriesLook& look, const Y& y) {
+        const bool markers = series.IsMarkers();
         std::string d;
-        if (series.style == ChartSeries::Style::Markers) {
-            for (const ChartPoint& p : series.points) {
+        if (markers) {
+            for (const ChartPoint& p : series.Points()) {
                 if (std::isfinite(p.y)) {
                     const double px = X(p.x);
                     const double py = y(p.y);
@@ -208,7 +195,7 @@ class SvgChart {
         } else {
             const size_t columns = static_cast<size_t>(kPlotWidth);
             const std::vector<PlotPoint> points =
-                ReduceToColumns(series.points, 0, lastBar_, columns);
+                ReduceToColumns(series.Points(), 0, lastBar_, columns);
             for (size_t k = 0; k < points.size(); ++k) {
                 d += (points[k].joined ? "L" : "M") + Fixed(X(points[k].x)) + " " +
                      Fixed(y(points[k].y));
@@ -218,7 +205,6 @@ class SvgChart {
                 }
             }
         }
-        const bool markers = series.style == ChartSeries::Style::Markers;
         out_ << "<path d=\"" << d << "\" fill=\"" << (markers ? look.colour : "none")
              << "\" stroke=\"" << look.colour << "\" stroke-width=\"" << (markers ? 1 : 1.5)
              << "\"";
@@ -226,7 +212,7 @@ class SvgChart {
             out_ << " stroke-dasharray=\"" << look.dashes << "\"";
         }
         out_ << " stroke-linejoin=\"round\" stroke-linecap=\"round\"><title>"
-             << EscapeXml(series.name) << "</title></path>\n";
+             << EscapeXml(series.Name()) << "</title></path>\n";
     }
 
     void WriteTimeLabels(double bottom) {

@@ -156,6 +156,16 @@ void RefuseClashes(const RunOptions& options, const std::vector<const PendingFil
                    {"standard output", StandardStreamFile(1)}});
 }
 
+// The places that the --panel options give; a refused one is named with its option.
+std::vector<PanelPlace> PanelOptions(const RunOptions& options,
+                                     const std::vector<std::string>& resultNames) {
+    try {
+        return PanelPlaces(options.panels, resultNames);
+    } catch (const InputError& refused) {
+        throw InputError(std::string("--panel ") + refused.what());
+    }
+}
+
 int Run(const RunOptions& options) {
     ReportPluginExits();
     // Nothing is read or called until every output is known to be writable.
@@ -171,7 +181,7 @@ int Run(const RunOptions& options) {
         const Expression& parsed = expressions.back();
         resultNames.push_back(parsed.resultName.empty() ? parsed.text : parsed.resultName);
     }
-    const std::vector<PanelPlace> places = PanelPlaces(options.panels, resultNames);
+    const std::vector<PanelPlace> places = PanelOptions(options, resultNames);
     const standin::Plugin plugin(options.pluginPath);
     RequireWellFormed(plugin);
     const ColumnsRead columnsRead = FormulaColumns(expressions, plugin);
