@@ -1,6 +1,8 @@
 #include "standin/CallScope.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "standin/Builtins.h"
 #include "standin/Plugin.h"
@@ -33,6 +35,19 @@ float UnwrittenPattern() {
     return value;
 }
 
+// The calling thread's scratch area of at least `length` elements, grown before the call so
+// that it exists when memory has run out. Left uninitialized: its pages cost nothing until a
+// plug-in writes them.
+float* ScratchOf(size_t length) {
+    thread_local std::unique_ptr<float[]> scratch;
+    thread_local size_t scratchLength = 0;
+    if (scratchLength < length || scratch == nullptr) {
+        scratch.reset(new float[length > 0 ? length : 1]);
+        scratchLength = length;
+    }
+    return scratch.get();
+}
+
 }  // namespace
 
 const float kUnwritten = UnwrittenPattern();
@@ -45,16 +60,50 @@ CurrentCall::~CurrentCall() {
     t_current = previous_;
 }
 
-CallScope::CallScope(int32_t barCount, const float* close) : barCount_(barCount), close_(close) {}
+CallScope::CallScope(int32_t barCount, const float* close)
+    : barCount_(barCount),
+      close_(close),
+      scratch_(ScratchOf(static_cast<size_t>(barCount > 0 ? barCount : 0))) {}
 
 CallScope::~CallScope() = default;
 
 FormulaValue CallScope::NewArray() {
-    arrays_.emplace_back(static_cast<size_t>(barCount_ > 0 ? barCount_ : 0), kUnwritten);
+    const size_t length = static_cast<size_t>(barCount_ > 0 ? barCount_ : 0);
     FormulaValue value{};
     value.type = kArrayType;
-    value.array = arrays_.back().data();
+    value.array = scratch_;
+    if (limit_ != HostLimit::None) {
+        return value;
+    }
+    if (arrays_.size() >= kMostResultArrays) {
+        limit_ = HostLimit::Arrays;
+    } else if (elements_ + length > kMostResultElements) {
+        limit_ = HostLimit::Elements;
+    } else {
+        try {
+            arrays_.emplace_back(length, kUnwritten);
+            elements_ += length;
+            value.array = arrays_.back().data();
+        } catch (const std::bad_alloc&) {
+            limit_ = HostLimit::Memory;
+        }
+    }
     return value;
+}
+
+std::string LimitText(HostLimit limit) {
+    switch (limit) {
+        case HostLimit::Arrays:
+            return "more than " + std::to_string(kMostResultArrays) + " result arrays in one call";
+        case HostLimit::Elements:
+            return "more than " + std::to_string(kMostResultElements) +
+                   " result elements in one call";
+        case HostLimit::Memory:
+            return "no memory left for another result array";
+        case HostLimit::None:
+            break;
+    }
+    return "";
 }
 
 const std::vector<float>* CallScope::Find(const float* array) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/FormulaValue.h"
@@ -24,6 +25,17 @@ class CurrentCall : public BuiltinCall {
     CurrentCall* previous_;
 };
 
+// The most result arrays one call may ask for, and the most elements they may hold together:
+// the host's limits, past which NewArrayResult hands out the scratch area instead.
+constexpr size_t kMostResultArrays = size_t{1} << 20;
+constexpr size_t kMostResultElements = size_t{1} << 30;
+
+// Which of the host's limits a request for a result array met.
+enum class HostLimit { None, Arrays, Elements, Memory };
+
+// The limit as a message says it: "more than 1048576 result arrays in one call".
+std::string LimitText(HostLimit limit);
+
 // One formula call as the stand-in host sees it: the bar count that ArrayLength reports, the
 // close prices its built-in functions read, and the result arrays that NewArrayResult hands
 // out, owned by the scope.
@@ -38,8 +50,13 @@ class CallScope : public CurrentCall {
     const float* Close() const override { return close_; }
 
     // A fresh array of BarCount() elements, filled with kUnwritten so that an element the
-    // plug-in fails to write stands out.
+    // plug-in fails to write stands out. Never throws: the interface gives NewArrayResult no
+    // failure value and nothing may unwind through the plug-in's frames, so past a limit (or
+    // when memory runs out) it notes the limit and gives the calling thread's scratch area,
+    // which the plug-in may write harmlessly; the caller ends the call on LimitReached().
     FormulaValue NewArray() override;
+    // The host's limit that a request for an array met, if any.
+    HostLimit LimitReached() const { return limit_; }
     // The elements of an array this scope handed out, or null for any other pointer.
     const std::vector<float>* Find(const float* array) const;
     // Moves out an array this scope handed out; nothing for any other pointer.
@@ -49,6 +66,9 @@ class CallScope : public CurrentCall {
     int32_t barCount_;
     const float* close_;
     std::deque<std::vector<float>> arrays_;
+    size_t elements_ = 0;
+    HostLimit limit_ = HostLimit::None;
+    float* scratch_;
 };
 
 // A quiet NaN with a payload of its own: the content of a new result array.

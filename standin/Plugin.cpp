@@ -60,15 +60,36 @@ PluginExports ResolveExports(const PluginLibrary& library) {
 }
 
 Plugin::Plugin(const std::string& path)
-    : library_(path), exports_(ResolveExports(library_)), info_{}, table_(nullptr), tableCount_(0) {
-    Guarded(library_, kEntryPointNames[kGetPluginInfoEntry],
-            [&] { return exports_.GetPluginInfo(&info_); });
-    Guarded(library_, kEntryPointNames[kInitEntry], [&] { return exports_.Init(); });
+    : hostEnvironment_(ReadFloatEnvironment()),
+      library_(path),
+      exports_(ResolveExports(library_)),
+      info_{},
+      table_(nullptr),
+      tableCount_(0) {
+    // Start-up code built with fast-math options sets flush-to-zero as the library loads.
+    RequireFloatEnvironment("loading", hostEnvironment_);
+    const auto setUp = [&](int entryPoint, auto call) {
+        const auto result = Guarded(library_, kEntryPointNames[entryPoint], call);
+        RequireFloatEnvironment(kEntryPointNames[entryPoint], hostEnvironment_);
+        return result;
+    };
+    setUp(kGetPluginInfoEntry, [&] { return exports_.GetPluginInfo(&info_); });
+    setUp(kInitEntry, [&] { return exports_.Init(); });
     const SiteInterface site = HostSite();
-    Guarded(library_, kEntryPointNames[kSetSiteInterfaceEntry],
-            [&] { return exports_.SetSiteInterface(&site); });
-    tableCount_ = Guarded(library_, kEntryPointNames[kGetFunctionTableEntry],
-                          [&] { return exports_.GetFunctionTable(&table_); });
+    setUp(kSetSiteInterfaceEntry, [&] { return exports_.SetSiteInterface(&site); });
+    tableCount_ = setUp(kGetFunctionTableEntry, [&] { return exports_.GetFunctionTable(&table_); });
+}
+
+void Plugin::RequireFloatEnvironment(const char* function, const FloatEnvironment& before) const {
+    const std::string changes = FloatChanges(before, ReadFloatEnvironment());
+    if (!changes.empty()) {
+        throw PluginFault("plug-in " + library_.Path() + ": " + function +
+                          " changed the host's floating-point environment: " + changes);
+    }
+}
+
+void Plugin::AfterEveryCall(std::function<void(const char* function)> check) {
+    afterCall_ = std::move(check);
 }
 
 Plugin::~Plugin() {
@@ -154,9 +175,27 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
     }
     CallScope scope(barCount, close);
     CallResult result{};
+    const FloatEnvironment before = ReadFloatEnvironment();
     result.record = Guarded(library_, entry.name, [&] {
         return entry.routine(static_cast<int32_t>(records.size()), records.data());
     });
+    const auto fault = [&](const std::string& what) {
+        return PluginFault("plug-in " + library_.Path() + ": " + entry.name + what);
+    };
+    if (scope.LimitReached() != HostLimit::None) {
+        throw fault(": host limit reached: " + LimitText(scope.LimitReached()));
+    }
+    for (size_t i = 0; i < entry.arrayArgCount; ++i) {
+        if (records[i].array != args[i].array ||
+            ArrayChecksum(args[i].array, args[i].arrayLength) != args[i].checksum) {
+            throw fault(" changed its argument " + std::to_string(i + 1) +
+                        ", an array of the host's");
+        }
+    }
+    RequireFloatEnvironment(entry.name, before);
+    if (afterCall_) {
+        afterCall_(entry.name);
+    }
     if (result.record.type == kNumberType) {
         return result;
     }

@@ -10,6 +10,7 @@
 
 #include "host/EntryPoints.h"
 #include "host/FormulaValue.h"
+#include "standin/HostState.h"
 #include "standin/PluginLibrary.h"
 #include "standin/RecordRules.h"
 
@@ -36,17 +37,21 @@ PluginExports FindExports(const std::string& path, const std::function<void*(con
 // FindExports through the library's own symbol lookup.
 PluginExports ResolveExports(const PluginLibrary& library);
 
-// One argument of a formula call: a host array of one element per bar, or a number.
+// One argument of a formula call: a host array of one element per bar, or a number. An
+// array's checksum is taken here, once, so that an argument made for many calls costs one pass
+// before them; the array must not change while the argument is in use.
 struct Argument {
     static Argument Array(const std::vector<float>& values) {
-        return {true, values.data(), values.size(), 0.0f};
+        return {true, values.data(), values.size(), 0.0f,
+                ArrayChecksum(values.data(), values.size())};
     }
-    static Argument Number(float value) { return {false, nullptr, 0, value}; }
+    static Argument Number(float value) { return {false, nullptr, 0, value, 0}; }
 
     bool isArray;
     const float* array;
     size_t arrayLength;
     float number;
+    uint64_t checksum;
 };
 
 // How one argument fits its place in the list an entry declares: arrays first, then numbers.
@@ -74,6 +79,8 @@ struct CallResult {
 class Plugin {
   public:
     // Throws HostError when the library fails to load or lacks an export; the message names it.
+    // Throws PluginFault when loading it or a call of its set-up changed the floating-point
+    // environment.
     explicit Plugin(const std::string& path);
     ~Plugin();
     Plugin(const Plugin&) = delete;
@@ -108,19 +115,31 @@ class Plugin {
 
     // Calls the entry's routine for barCount bars. Throws HostError, before the plug-in is
     // reached, when CheckArguments does; and after it, when the routine returns an array the
-    // host never handed out.
+    // host never handed out. Throws PluginFault, naming the function, when the routine met a
+    // limit of the host's (see CallScope::NewArray), changed an argument array or changed the
+    // floating-point environment: nothing may be computed from what it left.
     CallResult Call(const FunctionEntry& entry, const std::vector<Argument>& args, int32_t barCount,
                     const float* close = nullptr) const;
 
     // A table that can be read: not null, with a count within 1 ... 1000.
     bool TableUsable() const;
 
+    // Has `check` run after every call of a formula function, given the function's name: for
+    // what the host keeps beyond the stand-in's own state.
+    void AfterEveryCall(std::function<void(const char* function)> check);
+
   private:
+    // Throws PluginFault naming the function when the environment is no longer `before`.
+    void RequireFloatEnvironment(const char* function, const FloatEnvironment& before) const;
+
+    // The host's, read before the library was loaded.
+    FloatEnvironment hostEnvironment_;
     PluginLibrary library_;
     PluginExports exports_;
     PluginInfo info_;
     FunctionEntry* table_;
     int32_t tableCount_;
+    std::function<void(const char* function)> afterCall_;
 };
 
 }  // namespace tessaryn::standin

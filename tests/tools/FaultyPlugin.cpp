@@ -32,11 +32,22 @@
 //   FAULT_COUNT_EXCEEDS    the table's count is one more than its entries, which end where
 //                          memory ends
 //   FAULT_SLOW_CALL        Half takes 1.1 s for +inf on two bars: slow, within the limit
+//   FAULT_WRITES_ARGUMENT  Scaled makes its argument array writable and writes 777 into it
+//   FAULT_FLUSHES_DENORMALS load-time code sets flush-to-zero and denormals-are-zero, as
+//                          start-up code built with fast-math options does
+//   FAULT_ROUNDS_UP        load-time code sets the rounding mode upward
+//   FAULT_ROUNDS_UP_IN_CALL Half sets the rounding mode upward
+//   FAULT_TAKES_SIGNALS    Scaled puts handlers of its own, which do nothing, on SIGINT, SIGTERM
+//                          and SIGHUP (on Windows a console handler that swallows every event)
+//   FAULT_EXHAUSTS_HOST    Half asks for 2,097,152 result arrays, more than any host holds
 #include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -44,8 +55,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
+#if defined(FAULT_FLUSHES_DENORMALS)
+#include <xmmintrin.h>
 #endif
 
 #include "host/EntryPoints.h"
@@ -55,9 +70,17 @@
 namespace {
 
 #if defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || defined(FAULT_LOAD_HANGS) || \
-    defined(FAULT_LEAVES_PROCESS)
+    defined(FAULT_LEAVES_PROCESS) || defined(FAULT_FLUSHES_DENORMALS) || defined(FAULT_ROUNDS_UP)
+#define FAULT_AT_LOAD
+#endif
+
+#if defined(FAULT_AT_LOAD)
 void AtLoad() {
-#if defined(FAULT_LEAVES_PROCESS)
+#if defined(FAULT_FLUSHES_DENORMALS)
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+#elif defined(FAULT_ROUNDS_UP)
+    std::fesetround(FE_UPWARD);
+#elif defined(FAULT_LEAVES_PROCESS)
 #if defined(_WIN32)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -109,6 +132,47 @@ SiteInterface g_site;
 #define SITE_GIVEN true
 #endif
 
+#if defined(FAULT_WRITES_ARGUMENT)
+// Makes the pages of the host's array writable, however the host protected them, and writes.
+void WriteInto(const float* array, int32_t length) {
+    const uintptr_t page = 4096;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(array) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(array + length);
+#if defined(_WIN32)
+    DWORD old;
+    VirtualProtect(reinterpret_cast<void*>(start), end - start, PAGE_READWRITE, &old);
+#else
+    mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ | PROT_WRITE);
+#endif
+    float* writable = const_cast<float*>(array);
+    for (int32_t i = 0; i < length; ++i) {
+        writable[i] = 777.0f;
+    }
+}
+#endif
+
+#if defined(FAULT_TAKES_SIGNALS)
+#if defined(_WIN32)
+BOOL WINAPI SwallowEvent(DWORD) {
+    return TRUE;
+}
+#else
+void IgnoreSignal(int) {}
+#endif
+
+void TakeStopSignals() {
+#if defined(_WIN32)
+    SetConsoleCtrlHandler(SwallowEvent, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+#endif
+
 FormulaValue Scaled(int32_t, const FormulaValue* args) {
     if (!SITE_GIVEN || SITE.NewArrayResult == nullptr || SITE.ArrayLength == nullptr) {
         return NumberValue(EMPTY_VALUE);
@@ -151,6 +215,12 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #if defined(FAULT_CACHES)
     cachedSource = source;
     cached.assign(result.array, result.array + length);
+#endif
+#if defined(FAULT_WRITES_ARGUMENT)
+    WriteInto(source, length);
+#endif
+#if defined(FAULT_TAKES_SIGNALS)
+    TakeStopSignals();
 #endif
 #if defined(FAULT_FOREIGN_ARRAY)
     static float own[1];
@@ -224,6 +294,19 @@ FormulaValue Half(int32_t, const FormulaValue* args) {
             result.array[i] = number / 2.0f;
         }
         return result;
+    }
+#endif
+#if defined(FAULT_ROUNDS_UP_IN_CALL)
+    std::fesetround(FE_UPWARD);
+#endif
+#if defined(FAULT_EXHAUSTS_HOST)
+    if (SITE_GIVEN && SITE.NewArrayResult != nullptr && SITE.ArrayLength != nullptr) {
+        for (int32_t request = 0; request < (1 << 21); ++request) {
+            const FormulaValue result = SITE.NewArrayResult();
+            for (int32_t i = 0; i < SITE.ArrayLength(); ++i) {
+                result.array[i] = number;
+            }
+        }
     }
 #endif
 #if defined(FAULT_THROWS)
@@ -337,8 +420,7 @@ TESSARYN_EXPORT int32_t GetFunctionTable(FunctionEntry** table) {
 #endif
 }
 
-#if defined(_WIN32) && (defined(FAULT_LOAD_EXITS) || defined(FAULT_LOAD_CRASHES) || \
-                        defined(FAULT_LOAD_HANGS) || defined(FAULT_LEAVES_PROCESS))
+#if defined(_WIN32) && defined(FAULT_AT_LOAD)
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         AtLoad();

@@ -1,9 +1,11 @@
 #!/bin/bash
-# StopSignals.sh TOOL PLUGIN BARS WORKDIR: a run told to stop while it writes its outputs leaves
-# no temporary file and ends with 128 + the signal's number; a closed standard output ends it
-# quietly with 141.
+# StopSignals.sh TOOL PLUGIN BARS WORKDIR [EXPRESSION NOTE]: a run told to stop while it writes
+# its outputs leaves no temporary file and ends with 128 + the signal's number; a closed
+# standard output ends it quietly with 141. With EXPRESSION (a call of a plug-in that takes the
+# stop signals) the run evaluates it, must say NOTE on standard error and still stop as the
+# tool's own handlers stop it; the closed standard output is then not tried again.
 set -u
-tool=$1 plugin=$2 bars=$3 work=$4
+tool=$1 plugin=$2 bars=$3 work=$4 expression=${5:-"ExampleMA(Close, 2)"} note=${6:-}
 failures=0
 # Job control, so that a job started with & takes SIGINT as a job in the foreground would.
 set -m
@@ -23,7 +25,7 @@ for case in INT:130 TERM:143 HUP:129; do
     sleep 60 <stalled.html &
     reader=$!
     "$tool" run --plugin "$plugin" --data "$bars" --svg chart.svg --html stalled.html \
-        "ExampleMA(Close, 2)" >/dev/null 2>err.txt &
+        "$expression" >/dev/null 2>err.txt &
     run=$!
     for _ in $(seq 100); do
         [ -n "$(find . -name 'chart.svg.tmp-*')" ] && break
@@ -41,7 +43,9 @@ for case in INT:130 TERM:143 HUP:129; do
     left=$(find . -name '*.tmp-*')
     [ -z "$left" ] || fail "SIG$signal left $left"
     [ ! -e chart.svg ] || fail "SIG$signal left chart.svg"
+    [ -z "$note" ] || grep -qF -- "$note" err.txt || fail "SIG$signal: no note '$note': $(cat err.txt)"
 done
+[ -z "$note" ] || exit $((failures > 0))
 
 # A reader that stops after the first byte of many: status 141 and not a word on standard error.
 awk 'BEGIN { print "Close"; for (i = 0; i < 200000; ++i) print i }' >many.csv

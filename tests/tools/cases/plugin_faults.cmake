@@ -85,3 +85,38 @@ if(NOT WIN32)
             $<TARGET_FILE:ending_thread_faults> $<TARGET_FILE:ending_thread_aborts>
             ${CMAKE_CURRENT_BINARY_DIR}/work/plugin_thread_crashes)
 endif()
+
+# A plug-in that changes what the host owns: its argument columns, its floating-point environment
+# (at load, as fast-math start-up code does, or in a call), its limits. Status 1 naming the
+# function, and no result computed from what it left; the sound fixture is the control.
+tool_case(run_sound_beside_columns STATUS 0
+  ARGS run --data ${DATA}/bars.csv --plugin $<TARGET_FILE:faulty_none> "Close*1" "Scaled(Close, 1)"
+       "Close*1" "Half(3)"
+  STDOUT "2025-01-08,5.5,5.5,5.5\n" STDERR "Half(3) = 1.5")
+function(plugin_tampers name fixture message)
+  tool_case(run_${name} STATUS 1
+    ARGS run --data ${DATA}/bars.csv --plugin $<TARGET_FILE:faulty_${fixture}> ${ARGN} --svg chart.svg
+    NO_STDOUT STDERR "tessaryn-host: plug-in " "faulty_${fixture}" "${message}"
+    ABSENT "*.tmp-*" "chart.svg")
+endfunction()
+plugin_tampers(writes_argument writes_argument "Scaled changed its argument 1, an array of the host's"
+               "Close*1" "Scaled(Close, 1)" "Close*1")
+plugin_tampers(flushes_denormals flushes_denormals
+               ": loading changed the host's floating-point environment: flush-to-zero, denormals-are-zero"
+               "Close/1000")
+plugin_tampers(rounds_up rounds_up ": loading changed the host's floating-point environment: rounding"
+               "Close/3")
+plugin_tampers(rounds_up_in_call rounds_up_in_call
+               ": Half changed the host's floating-point environment: rounding" "Close/3 + Half(5)")
+plugin_tampers(exhausts_host exhausts_host
+               ": Half: host limit reached: more than 1048576 result arrays in one call" "Half(1)")
+
+# A plug-in that takes over the stop signals in a call: the tool's own handlers are put back
+# after it, so a stop still gives 128 + the signal and leaves no temporary file.
+if(NOT CMAKE_HOST_WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME tool_plugin_takes_stop_signals
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/StopSignals.sh $<TARGET_FILE:tessaryn-host>
+            $<TARGET_FILE:faulty_takes_signals> ${DATA}/bars.csv
+            ${CMAKE_CURRENT_BINARY_DIR}/work/plugin_takes_stop_signals "Scaled(Close, 1)"
+            "plug-in $<TARGET_FILE:faulty_takes_signals>: Scaled replaced the tool's handler of SIGINT; the tool's own is back")
+endif()

@@ -8,6 +8,7 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "crash/PluginEnding.h"
+#include "crash/StopSignals.h"
 #include "csv/CellNumber.h"
 #include "csv/CsvReader.h"
 #include "csv/MissingValues.h"
@@ -182,7 +183,12 @@ int Run(const RunOptions& options) {
         resultNames.push_back(parsed.resultName.empty() ? parsed.text : parsed.resultName);
     }
     const std::vector<PanelPlace> places = PanelOptions(options, resultNames);
-    const standin::Plugin plugin(options.pluginPath);
+    standin::Plugin plugin(options.pluginPath);
+    // The stand-in host checks its own state after every call; the stop signals are the tool's.
+    const std::string& pluginPath = plugin.Library().Path();
+    KeepStopSignals(pluginPath.c_str(), nullptr);
+    plugin.AfterEveryCall(
+        [&](const char* function) { KeepStopSignals(pluginPath.c_str(), function); });
     RequireWellFormed(plugin);
     const ColumnsRead columnsRead = FormulaColumns(expressions, plugin);
     CsvSource source = Source(options);

@@ -2,6 +2,10 @@
 
 #include <csignal>
 #include <initializer_list>
+#include <iostream>
+#include <string>
+
+#include "text/MessageText.h"
 
 #include "output/PendingTemporaries.h"
 #include "system/EndProcess.h"
@@ -29,6 +33,18 @@ void OnStop(int signal) {
     EndProcess(128 + signal);
 }
 
+struct StopSignal {
+    int number;
+    const char* name;
+    // What the tool set: OnStop, or SIG_IGN for a signal ignored when it started.
+    struct sigaction action;
+    bool noted;
+};
+
+StopSignal g_stopSignals[] = {
+    {SIGINT, "SIGINT", {}, false}, {SIGTERM, "SIGTERM", {}, false}, {SIGHUP, "SIGHUP", {}, false}};
+bool g_installed = false;
+
 #endif
 
 }  // namespace
@@ -37,18 +53,46 @@ void RemoveTemporariesWhenStopped() {
 #if defined(_WIN32)
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #else
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (StopSignal& stop : g_stopSignals) {
         struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) {
+        sigaction(stop.number, nullptr, &previous);
+        const bool ignored =
+            (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
+        stop.action = {};
+        stop.action.sa_handler = ignored ? SIG_IGN : OnStop;
+        sigfillset(&stop.action.sa_mask);
+        sigaction(stop.number, &stop.action, nullptr);
+    }
+    g_installed = true;
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+void KeepStopSignals(const char* pluginPath, const char* function) {
+#if defined(_WIN32)
+    (void)pluginPath;
+    (void)function;
+    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+#else
+    if (!g_installed) {
+        return;
+    }
+    for (StopSignal& stop : g_stopSignals) {
+        struct sigaction current {};
+        sigaction(stop.number, nullptr, &current);
+        if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == stop.action.sa_handler) {
             continue;
         }
-        struct sigaction action {};
-        action.sa_handler = OnStop;
-        sigfillset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
+        sigaction(stop.number, &stop.action, nullptr);
+        if (!stop.noted) {
+            stop.noted = true;
+            std::cerr << "tessaryn-host: note: plug-in " << Printable(pluginPath)
+                      << (function != nullptr ? ": " + Printable(function) : std::string())
+                      << " replaced the tool's handler of " << stop.name
+                      << (function != nullptr ? "" : " at load") << "; the tool's own is back\n";
+        }
     }
-    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

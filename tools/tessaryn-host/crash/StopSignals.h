@@ -11,4 +11,12 @@ namespace tessaryn::tool {
 // is ignored, so that a write to a closed pipe fails with a reason the tool can act on.
 void RemoveTemporariesWhenStopped();
 
+// Puts back what RemoveTemporariesWhenStopped installed where a plug-in replaced it, so that a
+// stop still removes the pending files and gives its status; called after the plug-in is
+// loaded and after each of its calls. The first time each signal's handler is put back, writes
+// "tessaryn-host: note: plug-in PATH: FUNCTION replaced the tool's handler of SIGTERM; the
+// tool's own is back" (without a function: replaced at load). On Windows, where the console's
+// handlers cannot be read back, it puts the tool's in front of any the plug-in added.
+void KeepStopSignals(const char* pluginPath, const char* function);
+
 }  // namespace tessaryn::tool

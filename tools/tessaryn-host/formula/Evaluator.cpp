@@ -246,16 +246,17 @@ Evaluator::Value Evaluator::CallPerBar(const FunctionEntry& entry,
                                        const std::vector<Value>& args) const {
     const NumericColumn* close = bars_.Close();
     auto out = std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
+    // The array arguments are the same for every bar: made, and their checksums taken, once.
     std::vector<standin::Argument> callArgs;
+    for (size_t i = 0; i < entry.arrayArgCount && i < args.size(); ++i) {
+        callArgs.push_back(standin::Argument::Array(*args[i].values));
+    }
+    const size_t arrays = callArgs.size();
     for (size_t bar = 0; bar < out->size(); ++bar) {
-        callArgs.clear();
+        callArgs.resize(arrays);
         bool empty = false;
-        for (size_t i = 0; i < args.size(); ++i) {
+        for (size_t i = arrays; i < args.size(); ++i) {
             const Value& arg = args[i];
-            if (i < entry.arrayArgCount) {
-                callArgs.push_back(standin::Argument::Array(*arg.values));
-                continue;
-            }
             const float number = arg.isArray ? (*arg.values)[bar] : arg.number;
             empty = empty || number == EMPTY_VALUE;
             callArgs.push_back(standin::Argument::Number(number));
