@@ -28,24 +28,18 @@ FormulaValue CallHostFunctionService(const char* name, int32_t count, FormulaVal
     return CallBuiltin(*t_current, name, count, args);
 }
 
+FormulaValue ArrayValue(float* array) {
+    FormulaValue value{};
+    value.type = kArrayType;
+    value.array = array;
+    return value;
+}
+
 float UnwrittenPattern() {
     const uint32_t bits = 0x7FC0DEADu;
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-// The calling thread's scratch area of at least `length` elements, grown before the call so
-// that it exists when memory has run out. Left uninitialized: its pages cost nothing until a
-// plug-in writes them.
-float* ScratchOf(size_t length) {
-    thread_local std::unique_ptr<float[]> scratch;
-    thread_local size_t scratchLength = 0;
-    if (scratchLength < length || scratch == nullptr) {
-        scratch.reset(new float[length > 0 ? length : 1]);
-        scratchLength = length;
-    }
-    return scratch.get();
 }
 
 }  // namespace
@@ -60,35 +54,36 @@ CurrentCall::~CurrentCall() {
     t_current = previous_;
 }
 
-CallScope::CallScope(int32_t barCount, const float* close)
-    : barCount_(barCount),
-      close_(close),
-      scratch_(ScratchOf(static_cast<size_t>(barCount > 0 ? barCount : 0))) {}
+CallScope::CallScope(int32_t barCount, const float* close) : barCount_(barCount), close_(close) {}
 
 CallScope::~CallScope() = default;
 
 FormulaValue CallScope::NewArray() {
     const size_t length = static_cast<size_t>(barCount_ > 0 ? barCount_ : 0);
-    FormulaValue value{};
-    value.type = kArrayType;
-    value.array = scratch_;
-    if (limit_ != HostLimit::None) {
-        return value;
-    }
-    if (arrays_.size() >= kMostResultArrays) {
-        limit_ = HostLimit::Arrays;
-    } else if (elements_ + length > kMostResultElements) {
-        limit_ = HostLimit::Elements;
-    } else {
-        try {
-            arrays_.emplace_back(length, kUnwritten);
-            elements_ += length;
-            value.array = arrays_.back().data();
-        } catch (const std::bad_alloc&) {
-            limit_ = HostLimit::Memory;
+    if (limit_ == HostLimit::None) {
+        if (arrays_.size() >= kMostResultArrays) {
+            limit_ = HostLimit::Arrays;
+        } else if (elements_ + length > kMostResultElements) {
+            limit_ = HostLimit::Elements;
+        } else {
+            try {
+                arrays_.emplace_back(length, kUnwritten);
+                elements_ += length;
+                return ArrayValue(arrays_.back().data());
+            } catch (const std::bad_alloc&) {
+                limit_ = HostLimit::Memory;
+            }
         }
     }
-    return value;
+    // The call's results are thrown away once it returns, so an array already handed out
+    // serves as the scratch area; only a first request needs memory of its own.
+    if (!arrays_.empty()) {
+        return ArrayValue(arrays_.back().data());
+    }
+    if (scratch_ == nullptr) {
+        scratch_.reset(new (std::nothrow) float[length > 0 ? length : 1]);
+    }
+    return ArrayValue(scratch_.get());
 }
 
 std::string LimitText(HostLimit limit) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ class CallScope : public CurrentCall {
     // A fresh array of BarCount() elements, filled with kUnwritten so that an element the
     // plug-in fails to write stands out. Never throws: the interface gives NewArrayResult no
     // failure value and nothing may unwind through the plug-in's frames, so past a limit (or
-    // when memory runs out) it notes the limit and gives the calling thread's scratch area,
-    // which the plug-in may write harmlessly; the caller ends the call on LimitReached().
+    // when memory runs out) it notes the limit and gives a scratch area that the plug-in may
+    // write harmlessly, and the caller throws the call's results away on LimitReached(). Only
+    // when not even the scratch area of a first request can be had is that a null array.
     FormulaValue NewArray() override;
     // The host's limit that a request for an array met, if any.
     HostLimit LimitReached() const { return limit_; }
@@ -68,7 +70,7 @@ class CallScope : public CurrentCall {
     std::deque<std::vector<float>> arrays_;
     size_t elements_ = 0;
     HostLimit limit_ = HostLimit::None;
-    float* scratch_;
+    std::unique_ptr<float[]> scratch_;
 };
 
 // A quiet NaN with a payload of its own: the content of a new result array.

@@ -88,6 +88,19 @@ void Plugin::RequireFloatEnvironment(const char* function, const FloatEnvironmen
     }
 }
 
+void Plugin::RequireUnchanged(const FunctionEntry& entry, const std::vector<Argument>& args,
+                              bool all) const {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Argument& arg = args[i];
+        if (arg.isArray && (all || arg.checkedAfterCall) &&
+            ArrayChecksum(arg.array, arg.arrayLength) != arg.checksum) {
+            throw PluginFault("plug-in " + library_.Path() + ": " + entry.name +
+                              " changed its argument " + std::to_string(i + 1) +
+                              ", an array of the host's");
+        }
+    }
+}
+
 void Plugin::AfterEveryCall(std::function<void(const char* function)> check) {
     afterCall_ = std::move(check);
 }
@@ -186,12 +199,11 @@ CallResult Plugin::Call(const FunctionEntry& entry, const std::vector<Argument>&
         throw fault(": host limit reached: " + LimitText(scope.LimitReached()));
     }
     for (size_t i = 0; i < entry.arrayArgCount; ++i) {
-        if (records[i].array != args[i].array ||
-            ArrayChecksum(args[i].array, args[i].arrayLength) != args[i].checksum) {
-            throw fault(" changed its argument " + std::to_string(i + 1) +
-                        ", an array of the host's");
+        if (records[i].array != args[i].array) {
+            throw fault(" changed its argument list");
         }
     }
+    RequireUnchanged(entry, args, false);
     RequireFloatEnvironment(entry.name, before);
     if (afterCall_) {
         afterCall_(entry.name);

@@ -38,20 +38,30 @@ PluginExports FindExports(const std::string& path, const std::function<void*(con
 PluginExports ResolveExports(const PluginLibrary& library);
 
 // One argument of a formula call: a host array of one element per bar, or a number. An
-// array's checksum is taken here, once, so that an argument made for many calls costs one pass
-// before them; the array must not change while the argument is in use.
+// array's checksum is taken here, once, for Plugin::Call to compare after the call; the array
+// must not change while the argument is in use.
 struct Argument {
     static Argument Array(const std::vector<float>& values) {
-        return {true, values.data(), values.size(), 0.0f,
-                ArrayChecksum(values.data(), values.size())};
+        return {
+            true, values.data(), values.size(), 0.0f, ArrayChecksum(values.data(), values.size()),
+            true};
     }
-    static Argument Number(float value) { return {false, nullptr, 0, value, 0}; }
+    // An array handed to many calls in a row, such as one per bar, whose checksum the caller
+    // compares once after the last with Plugin::RequireUnchanged: a pass over the array after
+    // each call would make the row cost its length squared.
+    static Argument SharedArray(const std::vector<float>& values) {
+        Argument argument = Array(values);
+        argument.checkedAfterCall = false;
+        return argument;
+    }
+    static Argument Number(float value) { return {false, nullptr, 0, value, 0, false}; }
 
     bool isArray;
     const float* array;
     size_t arrayLength;
     float number;
     uint64_t checksum;
+    bool checkedAfterCall;
 };
 
 // How one argument fits its place in the list an entry declares: arrays first, then numbers.
@@ -120,6 +130,11 @@ class Plugin {
     // floating-point environment: nothing may be computed from what it left.
     CallResult Call(const FunctionEntry& entry, const std::vector<Argument>& args, int32_t barCount,
                     const float* close = nullptr) const;
+
+    // Throws PluginFault naming the entry's function when an array argument no longer has the
+    // checksum it was made with; with `all` false, only those checked after each call.
+    void RequireUnchanged(const FunctionEntry& entry, const std::vector<Argument>& args,
+                          bool all = true) const;
 
     // A table that can be read: not null, with a count within 1 ... 1000.
     bool TableUsable() const;

@@ -246,10 +246,11 @@ Evaluator::Value Evaluator::CallPerBar(const FunctionEntry& entry,
                                        const std::vector<Value>& args) const {
     const NumericColumn* close = bars_.Close();
     auto out = std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
-    // The array arguments are the same for every bar: made, and their checksums taken, once.
+    // The array arguments are the same for every bar: made, and their checksums taken, once,
+    // and compared once after the last call, before any result of the row is used.
     std::vector<standin::Argument> callArgs;
     for (size_t i = 0; i < entry.arrayArgCount && i < args.size(); ++i) {
-        callArgs.push_back(standin::Argument::Array(*args[i].values));
+        callArgs.push_back(standin::Argument::SharedArray(*args[i].values));
     }
     const size_t arrays = callArgs.size();
     for (size_t bar = 0; bar < out->size(); ++bar) {
@@ -271,6 +272,7 @@ Evaluator::Value Evaluator::CallPerBar(const FunctionEntry& entry,
             entry, callArgs, bars_.barCount, close != nullptr ? close->values.data() : nullptr);
         (*out)[bar] = result.isArray ? result.values[bar] : result.record.number;
     }
+    plugin_.RequireUnchanged(entry, callArgs);
     return {true, 0.0f, std::move(out)};
 }
 
