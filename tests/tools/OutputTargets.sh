@@ -60,6 +60,12 @@ any_user_cases() {
         "ruxSpline(BarIndex, Close, 3, 0)" >numbers.txt 2>err.txt
     [ $? = 2 ] || fail "--numbers naming standard output's file was not refused"
     says "it is the same file as standard output"
+    # Standard error's file would lose the notes written there when the numbers replace it.
+    "$tool" run --plugin "$plugin" --data data.csv --numbers notes.txt \
+        "ruxSpline(BarIndex, Close, 3, 0)" >out.csv 2>notes.txt
+    [ $? = 2 ] || fail "--numbers naming standard error's file was not refused"
+    grep -qF "cannot write --numbers notes.txt: it is the same file as standard error" notes.txt ||
+        fail "standard error lacks the refusal: $(cat notes.txt)"
     cmp -s data.csv keep.csv || fail "the data file was changed"
     no_temporaries
 

@@ -1,6 +1,9 @@
-// The price-file reader's pieces, called directly: the direct date reading against the date
-// library's parse, the decimal mark a cell shows, and the century of two-digit years.
+// The price-file reader's pieces, called directly: the lines of a file, the direct date reading
+// against the date library's parse, the decimal mark a cell shows, and the century of two-digit
+// years.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "csv/BarTimes.h"
 #include "csv/CellNumber.h"
 #include "csv/DateForms.h"
+#include "csv/LineSource.h"
 #include "csv/SettingError.h"
 #include "text/InputError.h"
 
@@ -20,6 +24,51 @@ using tessaryn::tool::BarTimes;
 using tessaryn::tool::DateRead;
 using tessaryn::tool::DateValue;
 using tessaryn::tool::DayForm;
+
+// The lines LineSource reads from a file of these bytes.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tessaryn_lines_" + std::to_string(std::hash<std::string>{}(bytes)) + ".csv");
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::vector<std::string> lines;
+    {
+        tessaryn::tool::LineSource source(path.string());
+        std::string_view line;
+        while (source.Next(line)) {
+            lines.emplace_back(line);
+        }
+    }
+    std::filesystem::remove(path);
+    return lines;
+}
+
+// Each file's line end, decided by its first: LF, CRLF or CR alone, also where the first line
+// end straddles the block the source reads in (1 MiB), and byte order marks before the first.
+TEST(LineSource, ReadsTheLineEndTheFileHas) {
+    const std::string block(1 << 20, 'x');
+    const std::string longLine = block.substr(1);
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a,b\n1,2\n", {"a,b", "1,2"}},
+        {"a,b\r\n1,2", {"a,b", "1,2"}},
+        {"a,b\r1,2\r3,4\r", {"a,b", "1,2", "3,4"}},
+        {"a,b\r", {"a,b"}},
+        {longLine + "\r\nb\r\n", {longLine, "b"}},
+        {longLine + "\rb\rc", {longLine, "b", "c"}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a,b\n\xEF\xBB\xBF"
+         "1\n",
+         {"a,b",
+          "\xEF\xBB\xBF"
+          "1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.bytes.substr(0, 40);
+    }
+}
 
 int64_t Instant(date::sys_seconds time) {
     return time.time_since_epoch().count();

@@ -112,14 +112,28 @@ TEST_F(Expressions, ValuesAndMessages) {
         {{"m = 1", "M = 2"}, "character 1: M names an earlier result already"},
         {{"close = Open"}, "character 1: close is a column of small.csv already"},
         {{"inf = 2"}, "character 1: inf is a number and cannot name a result"},
+        // A name with symbols needs brackets; the message says so where the name shows.
+        {{"^GSPC * 2"},
+         "character 1: expected a number, a column or a call; if ^GSPC is a column, write it in "
+         "brackets: [^GSPC]"},
+        {{"Close - BRK.B"},
+         "character 12: expected an operator or the end of the expression; if BRK.B is a "
+         "column, write it in brackets: [BRK.B]"},
         // Nesting is bounded, so that nothing runs out of stack: parentheses, minus signs,
-        // calls, and a long chain of operators (a tree as deep as it is long).
+        // calls, and sums within products within sums.
         {{std::string(100000, '(') + "1"}, "nests more than 500 levels deep"},
         {{std::string(100000, '-') + "1"}, "nests more than 500 levels deep"},
         {{Repeat("ExampleMA(", 600) + "Close" + Repeat(", 2)", 600)},
          "nests more than 500 levels deep"},
-        {{"1" + Repeat(" + 1", 100000)}, "nests more than 500 levels deep"},
-        {{"1" + Repeat(" + 1", 498)}, 499.0f},
+        {{Repeat("2 * (1 + ", 300) + "1" + std::string(300, ')')},
+         "nests more than 500 levels deep"},
+        // A chain of one level is no nesting, however long: each step still rounds to single
+        // precision, left to right.
+        {{"1" + Repeat(" + 1", 100000)}, 100001.0f},
+        {{"1" + Repeat(" + 1 - 1", 300) + " * 2 / 2"}, 1.0f},
+        {{"100000000" + Repeat(" + 1", 600)}, 100000000.0f},
+        {{"Close" + Repeat(" + Close", 500)}, std::vector<float>{501, 1002, E, 2004, 2755.5f}},
+        {{"Open" + Repeat(" * 1", 600) + " - Close"}, std::vector<float>{0, 0, E, 0, -0.5f}},
     };
     const BarData bars = SmallBars();
     for (const Case& c : cases) {

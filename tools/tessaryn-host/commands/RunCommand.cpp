@@ -138,9 +138,9 @@ std::optional<FileIdentity> RegularFile(const std::string& path) {
     return facts.kind == FileFacts::Kind::Regular ? std::optional(facts.identity) : std::nullopt;
 }
 
-// Throws InputError when an output would land on an input, on standard output's file or on
-// another output: compared as files, so that no other name for a file (a link, a relative
-// path, /dev/stdin) slips by.
+// Throws InputError when an output would land on an input, on standard output's or standard
+// error's file (whose notes a replaced file would lose) or on another output: compared as files, so
+// that no other name for a file (a link, a relative path, /dev/stdin) slips by.
 void RefuseClashes(const RunOptions& options, const std::vector<const PendingFile*>& outputs,
                    const std::vector<std::string>& optionNames) {
     std::vector<NamedFile> written;
@@ -154,7 +154,8 @@ void RefuseClashes(const RunOptions& options, const std::vector<const PendingFil
                   {{fromStandardInput ? "standard input" : "the data file " + options.data.path,
                     fromStandardInput ? StandardStreamFile(0) : RegularFile(options.data.path)},
                    {"the plug-in " + options.pluginPath, RegularFile(options.pluginPath)},
-                   {"standard output", StandardStreamFile(1)}});
+                   {"standard output", StandardStreamFile(1)},
+                   {"standard error", StandardStreamFile(2)}});
 }
 
 // The places that the --panel options give; a refused one is named with its option.

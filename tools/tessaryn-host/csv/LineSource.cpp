@@ -28,10 +28,33 @@ LineSource::LineSource(const std::string& path) : path_(path), buffer_(1 << 20) 
     }
 }
 
+const char* LineSource::LineEnd() {
+    const char* from = buffer_.data() + begin_;
+    const size_t size = end_ - begin_;
+    if (lineEnd_ != '\0') {
+        return static_cast<const char*>(std::memchr(from, lineEnd_, size));
+    }
+    // The first line end decides the file's: LF (or CRLF), or CR alone as old files have it.
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', size));
+    const char* cr =
+        static_cast<const char*>(std::memchr(from, '\r', lf != nullptr ? lf - from : size));
+    if (cr != nullptr && cr + 1 == from + size && !atEnd_) {
+        // What follows the CR is not read yet.
+        return nullptr;
+    }
+    if (cr != nullptr && cr + 1 != lf) {
+        lineEnd_ = '\r';
+        return cr;
+    }
+    if (lf != nullptr) {
+        lineEnd_ = '\n';
+    }
+    return lf;
+}
+
 bool LineSource::Next(std::string_view& line) {
     const char* found = nullptr;
-    while ((found = static_cast<const char*>(
-                std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) == nullptr) {
+    while ((found = LineEnd()) == nullptr) {
         if (atEnd_) {
             if (begin_ == end_) {
                 return false;
@@ -49,7 +72,8 @@ bool LineSource::Next(std::string_view& line) {
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
-    if (number_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+    // A file passed through two tools that each add a mark may begin with more than one.
+    while (number_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
         line.remove_prefix(3);
     }
     return true;

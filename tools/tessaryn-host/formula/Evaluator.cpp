@@ -127,12 +127,14 @@ Evaluator::Kind Evaluator::Check(const Expression& expression, const ExpressionN
         case ExpressionNode::Kind::Negate:
             return Check(expression, node.children[0]);
         case ExpressionNode::Kind::Binary: {
-            const Kind left = Check(expression, node.children[0]);
-            const Kind right = Check(expression, node.children[1]);
-            if (left == Kind::Array || right == Kind::Array) {
-                return Kind::Array;
+            Kind kind = Check(expression, node.children[0]);
+            for (size_t i = 1; i < node.children.size(); ++i) {
+                const Kind right = Check(expression, node.children[i]);
+                kind = kind == Kind::Array || right == Kind::Array     ? Kind::Array
+                       : kind == Kind::Number && right == Kind::Number ? Kind::Number
+                                                                       : Kind::Either;
             }
-            return left == Kind::Number && right == Kind::Number ? Kind::Number : Kind::Either;
+            return kind;
         }
         case ExpressionNode::Kind::Call:
             break;
@@ -197,17 +199,24 @@ Evaluator::Value Evaluator::Evaluate(const Expression& expression, const Express
             return {true, 0.0f, std::move(out)};
         }
         case ExpressionNode::Kind::Binary: {
-            const Value a = Evaluate(expression, node.children[0], earlier);
-            const Value b = Evaluate(expression, node.children[1], earlier);
-            if (!a.isArray && !b.isArray) {
-                return {false, Apply(node.op, a.number, b.number), nullptr};
+            // Left to right, each step rounded to single precision as a tree of pairs would be.
+            Value left = Evaluate(expression, node.children[0], earlier);
+            for (size_t k = 1; k < node.children.size(); ++k) {
+                const char op = node.ops[k - 1];
+                const Value right = Evaluate(expression, node.children[k], earlier);
+                if (!left.isArray && !right.isArray) {
+                    left.number = Apply(op, left.number, right.number);
+                    continue;
+                }
+                auto out =
+                    std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
+                for (size_t i = 0; i < out->size(); ++i) {
+                    (*out)[i] = Apply(op, left.isArray ? (*left.values)[i] : left.number,
+                                      right.isArray ? (*right.values)[i] : right.number);
+                }
+                left = {true, 0.0f, std::move(out)};
             }
-            auto out = std::make_shared<std::vector<float>>(static_cast<size_t>(bars_.barCount));
-            for (size_t i = 0; i < out->size(); ++i) {
-                (*out)[i] = Apply(node.op, a.isArray ? (*a.values)[i] : a.number,
-                                  b.isArray ? (*b.values)[i] : b.number);
-            }
-            return {true, 0.0f, std::move(out)};
+            return left;
         }
         case ExpressionNode::Kind::Call:
             break;

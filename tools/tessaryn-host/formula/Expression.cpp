@@ -25,11 +25,10 @@ ExpressionNode ExpressionNode::NameAt(size_t position, std::string name) {
     return node;
 }
 
-ExpressionNode ExpressionNode::OperatorAt(Kind kind, size_t position, char op) {
+ExpressionNode ExpressionNode::OperatorAt(Kind kind, size_t position) {
     ExpressionNode node;
     node.kind = kind;
     node.position = position;
-    node.op = op;
     return node;
 }
 
@@ -76,7 +75,7 @@ class Parser {
         }
         expression.root = Sum();
         if (position_ != text_.size()) {
-            Fail("expected an operator or the end of the expression");
+            FailAtWord("expected an operator or the end of the expression");
         }
         return expression;
     }
@@ -84,6 +83,32 @@ class Parser {
   private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw ExpressionError(text_, position_, what);
+    }
+
+    // As Fail, with a hint where the text at the position reads as a column name with symbols
+    // written bare (^GSPC, BRK.B), which only brackets make one name.
+    [[noreturn]] void FailAtWord(const std::string& what) const {
+        const auto separates = [](char c) {
+            return IsAsciiSpace(c) ||
+                   std::string_view("+-*/(),[]=").find(c) != std::string_view::npos;
+        };
+        size_t begin = position_;
+        while (begin > 0 && !separates(text_[begin - 1])) {
+            --begin;
+        }
+        size_t end = position_;
+        while (end < text_.size() && !separates(text_[end])) {
+            ++end;
+        }
+        const std::string_view word = text_.substr(begin, end - begin);
+        const bool letter = std::any_of(word.begin(), word.end(), support::IsAsciiLetter);
+        const bool symbol =
+            std::any_of(word.begin(), word.end(), [](char c) { return !IsNameChar(c); });
+        if (!letter || !symbol) {
+            Fail(what);
+        }
+        const std::string name(word);
+        Fail(what + "; if " + name + " is a column, write it in brackets: [" + name + "]");
     }
 
     char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
@@ -168,21 +193,23 @@ class Parser {
         Parser& parser_;
     };
 
-    // One level of operators, left to right, over operands of the next level.
+    // One level of operators, left to right, over operands of the next level: one node for the
+    // whole chain, read in a loop, so that only nesting makes the tree taller.
     ExpressionNode LeftToRight(std::string_view operators, ExpressionNode (Parser::*operand)()) {
-        ExpressionNode left = (this->*operand)();
+        ExpressionNode first = (this->*operand)();
+        if (Peek() == '\0' || operators.find(Peek()) == std::string_view::npos) {
+            return first;
+        }
+        ExpressionNode chain = ExpressionNode::OperatorAt(ExpressionNode::Kind::Binary, position_);
+        std::vector<ExpressionNode> operands;
+        operands.push_back(std::move(first));
         for (char op = Peek(); op != '\0' && operators.find(op) != std::string_view::npos;
              op = Peek()) {
-            const size_t at = position_;
             Accept(op);
-            ExpressionNode right = (this->*operand)();
-            std::vector<ExpressionNode> operands;
-            operands.push_back(std::move(left));
-            operands.push_back(std::move(right));
-            left = Over(ExpressionNode::OperatorAt(ExpressionNode::Kind::Binary, at, op),
-                        std::move(operands));
+            chain.ops += op;
+            operands.push_back((this->*operand)());
         }
-        return left;
+        return Over(std::move(chain), std::move(operands));
     }
 
     ExpressionNode Sum() {
@@ -198,7 +225,7 @@ class Parser {
             const Nesting nesting(*this);
             std::vector<ExpressionNode> operand;
             operand.push_back(Unary());
-            return Over(ExpressionNode::OperatorAt(ExpressionNode::Kind::Negate, at, '-'),
+            return Over(ExpressionNode::OperatorAt(ExpressionNode::Kind::Negate, at),
                         std::move(operand));
         }
         return Primary();
@@ -241,7 +268,7 @@ class Parser {
         if (At(IsAsciiDigit) || Peek() == '.') {
             return Number();
         }
-        Fail("expected a number, a column or a call");
+        FailAtWord("expected a number, a column or a call");
     }
 
     // Digits with an optional point and exponent; the sign is unary minus.

@@ -18,28 +18,32 @@ struct ExpressionNode {
         Name,    // a column, bare or in brackets, or an earlier result: `name`
         Call,    // `name(children...)`
         Negate,  // `-children[0]`
-        Binary,  // `children[0] op children[1]`, op one of + - * /
+        // `children[0] ops[0] children[1] ops[1] ...` left to right, every op of one level:
+        // + - or * /. A chain of one level is one node, so that its length is no depth.
+        Binary,
     };
 
     // A literal number.
     static ExpressionNode NumberAt(size_t position, float number);
     // A column or result name, or a call's name before its arguments are read.
     static ExpressionNode NameAt(size_t position, std::string name);
-    // A minus sign (op '-') or a binary operator, without its operands yet.
-    static ExpressionNode OperatorAt(Kind kind, size_t position, char op);
+    // A minus sign or a chain of binary operators, without its operands and operators yet.
+    static ExpressionNode OperatorAt(Kind kind, size_t position);
 
     Kind kind = Kind::Number;
     size_t position = 0;
     float number = 0.0f;
     std::string name;
-    char op = 0;
+    // A Binary node's operators, one between each two children.
+    std::string ops;
     std::vector<ExpressionNode> children;
     // The nodes on the longest path down from this one, itself included: 1 without children.
     size_t height = 1;
 };
 
-// The most levels an expression may nest (parentheses, calls, operators, minus signs), so
-// that neither parsing nor evaluating it can run out of stack.
+// The most levels an expression may nest (parentheses, calls, minus signs, a sum within a
+// product within a sum), so that neither parsing nor evaluating it can run out of stack; a
+// chain of + - or of * / of any length is one level.
 constexpr size_t kMaxExpressionDepth = 500;
 
 // `[name =] expression`: calls nest, with + - * / (the usual precedence, left to right), unary

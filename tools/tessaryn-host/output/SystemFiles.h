@@ -55,7 +55,7 @@ FileFacts LookAt(const std::string& path);
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
-// The regular file that standard input (0) or standard output (1) is, if it is one.
+// The regular file that standard input (0), output (1) or error (2) is, if it is one.
 std::optional<FileIdentity> StandardStreamFile(int stream);
 
 // The system's text for the error of the call that just failed (errno, or GetLastError).

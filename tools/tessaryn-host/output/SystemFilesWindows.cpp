@@ -95,7 +95,9 @@ FileFacts LookAt(const std::string& path) {
 }
 
 std::optional<FileIdentity> StandardStreamFile(int stream) {
-    const HANDLE handle = GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    const HANDLE handle = GetStdHandle(stream == 0   ? STD_INPUT_HANDLE
+                                       : stream == 1 ? STD_OUTPUT_HANDLE
+                                                     : STD_ERROR_HANDLE);
     FileFacts facts;
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
         GetFileType(handle) != FILE_TYPE_DISK || !Identify(handle, facts) ||
