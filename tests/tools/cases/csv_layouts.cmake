@@ -41,6 +41,13 @@ csv_layout(bom_crlf_no_last_newline "Date,\"ExampleMA(Close, 1)\"\n2025-01-02,\n
 # Old line ends (CR alone) and a byte order mark added twice.
 csv_layout(cr_line_ends             "Date,\"ExampleMA(Close, 1)\"\n2025-01-02,\n2025-01-03,2\n")
 csv_layout(doubled_bom              "Date,\"ExampleMA(Close, 1)\"\n2025-01-02,\n2025-01-03,2\n")
+# A data frame's index, written without a name: dates date the bars, and the output's label
+# column is unnamed as the file's; whole numbers that number the rows are left out.
+csv_layout(index_dates              ",\"ExampleMA(Close, 1)\"\n2025-01-02,\n2025-01-03,2\n")
+tool_case(csv_index_numbers STATUS 0
+  ARGS run --data ${CSV}/index_numbers.csv "ExampleMA(Close, 1)"
+  STDOUT "Date,\"ExampleMA(Close, 1)\"\n2025-01-02,\n2025-01-03,2\n"
+  STDERR "index_numbers.csv: column 1 has no name and holds whole numbers, an index of the rows as df.to_csv() writes it; it is left out")
 csv_layout(text_column_blank_rows   "\n2025-01-02,\n2025-01-03,2\n2025-01-06,3\n")
 csv_layout(one_column               "Bar,\"ExampleMA(Close, 1)\"\n0,\n1,2\n2,3\n")
 csv_layout(number_forms             "\n2025-01-02,1234.5\n2025-01-03,5\n")

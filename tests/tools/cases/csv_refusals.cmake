@@ -31,6 +31,8 @@ bad_csv(out_of_range            "out_of_range.csv:2: column 2 (Close): '1e39' is
 bad_csv(bad_grouping            "bad_grouping.csv:2: column 2 (Close): '1,23.4' is not a number")
 bad_csv(bad_grouping_short      "bad_grouping_short.csv:2: column 2 (Close): '1,234,5,7' is not a number")
 bad_csv(text_after_quote        "text_after_quote.csv:2: field 3 has text after its closing quote")
+bad_csv(index_text              "index_text.csv:1: column 1 has no name, and its values are neither whole numbers (an index of the rows) nor dates (line 2: 'AAPL' is not a date")
+bad_csv(index_fractions         "index_fractions.csv:1: column 1 has no name, and its values are neither whole numbers (an index of the rows) nor dates; give it a name")
 bad_csv(duplicate_names         "duplicate_names.csv:1: column 2 (Close) and column 3 (close) have the same name")
 bad_csv(long_field              "long_field.csv:2: column 2 (Close): 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 characters) is not a number")
 # Price files refused with what to do: a cell that misfits the file's mark, offsets given by

@@ -1,5 +1,6 @@
-// The header row of a price file: its names, refused when blank or repeated, the columns that
-// may date the bars, the filters' columns, and where each field goes.
+// The header row of a price file: its names, refused when blank (but for an index's in the
+// first column) or repeated, the columns that may date the bars, the filters' columns, and where
+// each field goes.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -108,7 +109,8 @@ std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header
     names.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         names.emplace_back(support::TrimBlanks(header[k]));
-        if (names.back().empty()) {
+        // The first column may be a data frame's index, which is written without a name.
+        if (names.back().empty() && k > 0) {
             throw InputError(place + "column " + std::to_string(k + 1) + " has no name");
         }
     }
@@ -163,6 +165,9 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const
         dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));
         return dates;
     }
+    if (names[0].empty()) {
+        dates.push_back(column({0}, "", true));
+    }
     for (size_t k = 0; k < names.size(); ++k) {
         if (IsWeakDateName(names[k])) {
             dates.push_back(column({k}, names[k], true));
@@ -178,6 +183,8 @@ Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& 
     const std::vector<std::string> names = HeaderNames(header, place);
     Layout layout;
     layout.fieldCount = names.size();
+    layout.unnamedIndex = names[0].empty();
+    layout.headerPlace = place;
     layout.dates = DateColumns(names, source, place);
     for (const RowFilter& filter : source.where) {
         const std::optional<size_t> found = FindName(names, filter.column);
@@ -201,7 +208,8 @@ Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& 
         read.report.columns.push_back(cells);
         ColumnRead column;
         column.field = k;
-        column.wanted = IsWanted(source, names[k]);
+        // An unnamed index is read to tell whether it only numbers the rows.
+        column.wanted = IsWanted(source, names[k]) || (k == 0 && layout.unnamedIndex);
         columns.push_back(column);
     }
     if (strongDate) {

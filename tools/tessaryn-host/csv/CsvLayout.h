@@ -68,6 +68,11 @@ struct Layout {
     std::vector<Filter> filters;
     // For each field, its numeric column, or none for a strong date field.
     std::vector<std::optional<size_t>> columnOf;
+    // The first column has no name, as a data frame's index written with the data: it dates
+    // the bars if its values are dates, and is left out if they number the rows.
+    bool unnamedIndex = false;
+    // The header's file and line, for messages about it.
+    std::string headerPlace;
 };
 
 // The header's names, date columns and filters, and a column to read for each numeric field.

@@ -121,10 +121,19 @@ void Reverse(FileBars& read) {
                                 " runs newest first; its rows are turned round, oldest first");
 }
 
+// Takes a numeric column out of the bars, the report and the reading.
+void EraseColumn(FileBars& read, std::vector<ColumnRead>& columns, size_t index) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    read.bars.columns.erase(read.bars.columns.begin() + at);
+    read.report.columns.erase(read.report.columns.begin() + at);
+    columns.erase(columns.begin() + at);
+}
+
 // Uses the dates of the column that dates the bars, if any: the strong one, whose faults are
 // errors, or the first weak one that reads as dates in order. A weak one that does not gets a
-// note, and stays numeric.
-void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& columns) {
+// note (but for an unnamed index, which FinishIndex judges), and stays numeric. The column
+// used, if any.
+const DateColumn* ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& columns) {
     BarData& bars = read.bars;
     for (DateColumn& date : layout.dates) {
         BarTimes::Result result;
@@ -137,17 +146,17 @@ void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& column
             if (!date.weak) {
                 ThrowAfter(bars.source + ": ", error);
             }
+            if (date.name.empty()) {
+                date.fault = TextOf(error);
+                continue;
+            }
             read.report.notes.push_back(
                 bars.source + ": column " + std::to_string(date.fields[0] + 1) + " (" + date.name +
                 ") does not date the bars: " + TextOf(error) + "; the bars are numbered from 0");
             continue;
         }
         if (date.weak) {
-            const size_t index = *layout.columnOf[date.fields[0]];
-            bars.columns.erase(bars.columns.begin() + static_cast<std::ptrdiff_t>(index));
-            read.report.columns.erase(read.report.columns.begin() +
-                                      static_cast<std::ptrdiff_t>(index));
-            columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(index));
+            EraseColumn(read, columns, *layout.columnOf[date.fields[0]]);
             bars.labelName = date.name;
         }
         bars.times = std::move(result.times);
@@ -155,8 +164,42 @@ void ChooseDates(FileBars& read, Layout& layout, std::vector<ColumnRead>& column
         if (result.newestFirst) {
             Reverse(read);
         }
+        return &date;
+    }
+    return nullptr;
+}
+
+// An unnamed first column that does not date the bars is left out, with a note, when its
+// values are whole numbers, as an index that numbers the rows; anything else in it is refused,
+// since nothing says what it is.
+void FinishIndex(FileBars& read, const Layout& layout, std::vector<ColumnRead>& columns,
+                 const DateColumn* dating) {
+    if (!layout.unnamedIndex || (dating != nullptr && dating->fields[0] == 0)) {
         return;
     }
+    // Nothing before it can have been taken out.
+    const size_t index = *layout.columnOf[0];
+    const std::vector<float>& values = read.bars.columns[index].values;
+    const bool numbers = read.report.columns[index].unreadable.Empty();
+    const bool whole = numbers && std::all_of(values.begin(), values.end(), [](float value) {
+                           return value != EMPTY_VALUE && std::floor(value) == value;
+                       });
+    if (!whole) {
+        // Text in the column was read as dates, which says why it does not date the bars.
+        const auto dates = std::find_if(
+            layout.dates.begin(), layout.dates.end(),
+            [](const DateColumn& date) { return date.fields[0] == 0 && !date.fault.Empty(); });
+        throw SettingError(
+            layout.headerPlace +
+            "column 1 has no name, and its values are neither whole numbers (an index of the "
+            "rows) nor dates" +
+            (!numbers && dates != layout.dates.end() ? " (" + dates->fault + ")" : SettingText()) +
+            "; give it a name");
+    }
+    EraseColumn(read, columns, index);
+    read.report.notes.push_back(read.bars.source +
+                                ": column 1 has no name and holds whole numbers, an index of the "
+                                "rows as df.to_csv() writes it; it is left out");
 }
 
 // A column whose values all read as dates though its name does not say so.
@@ -384,7 +427,8 @@ void FinishReading(Reading& reading) {
     }
     FinishColumns(read, reading.columns, mark, reading.markOpen ? reading.fileMark.Evidence() : "",
                   source.decimal.has_value());
-    ChooseDates(read, reading.layout, reading.columns);
+    FinishIndex(read, reading.layout, reading.columns,
+                ChooseDates(read, reading.layout, reading.columns));
     NoteUnnamedDates(reading);
     read.report.closeName = source.CloseColumn();
     for (size_t k = 0; k < bars.columns.size(); ++k) {
