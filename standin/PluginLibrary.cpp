@@ -29,14 +29,14 @@ CodeRange ImageRange(HMODULE module) {
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : path_(path), handle_(nullptr) {
+void PluginLibrary::Load(const std::string& name) {
     {
         // The library's start-up code runs inside the load.
         const PluginCallMark mark(path_.c_str(), "loading");
-        handle_ = LoadLibraryA(path.c_str());
+        handle_ = LoadLibraryA(name.c_str());
     }
     if (handle_ == nullptr) {
-        throw HostError("cannot load plug-in " + path + ": error " +
+        throw HostError("cannot load plug-in " + path_ + ": error " +
                         std::to_string(GetLastError()));
     }
     const CodeRange image = ImageRange(static_cast<HMODULE>(handle_));
@@ -88,16 +88,26 @@ int CollectCode(dl_phdr_info* info, size_t, void* data) {
     return 1;
 }
 
+// The loader's reason, with the path for the loader's name of the file.
+std::string LoaderError(const std::string& name, const std::string& path) {
+    std::string reason = dlerror();
+    for (size_t at = reason.find(name); at != std::string::npos;
+         at = reason.find(name, at + path.size())) {
+        reason.replace(at, name.size(), path);
+    }
+    return reason;
+}
+
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : path_(path), handle_(nullptr) {
+void PluginLibrary::Load(const std::string& name) {
     {
         // The library's constructors run inside the load.
         const PluginCallMark mark(path_.c_str(), "loading");
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     if (handle_ == nullptr) {
-        throw HostError("cannot load plug-in " + path + ": " + dlerror());
+        throw HostError("cannot load plug-in " + path_ + ": " + LoaderError(name, path_));
     }
     link_map* map = nullptr;
     CodeSearch search{};
@@ -129,5 +139,15 @@ std::string DefaultPluginPath() {
 }
 
 #endif
+
+PluginLibrary::PluginLibrary(const std::string& path)
+    : path_(path), file_(std::make_unique<PluginFile>(path)), handle_(nullptr) {
+    Load(LoaderName(path, file_->Descriptor()));
+}
+
+PluginLibrary::PluginLibrary(const std::string& path, intptr_t file)
+    : path_(path), handle_(nullptr) {
+    Load(LoaderName(path, file));
+}
 
 }  // namespace tessaryn::standin

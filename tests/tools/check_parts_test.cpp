@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "check/CheckReport.h"
-#include "host/EntryPoints.h"
 #include "probe/Frames.h"
-#include "probe/LibraryExports.h"
 #include "probe/Properties.h"
 #include "standin/RecordRules.h"
 #include "text/JsonText.h"
@@ -76,27 +74,6 @@ TEST(CheckFrames, only_whole_frames_of_the_run_token_are_messages) {
     FrameReader stranger(token);
     stranger.Add(other.data(), other.size());
     EXPECT_EQ(stranger.Take(fields), FrameReader::Next::Garbled);
-}
-
-TEST(CheckLibraryExports, the_entry_points_are_read_from_the_file_itself) {
-#if defined(_WIN32)
-    const auto names = PeExports(FileText(TESSARYN_PLUGIN));
-    EXPECT_FALSE(ElfExports(FileText(TESSARYN_PLUGIN)));
-#else
-    const auto names = ElfExports(FileText(TESSARYN_PLUGIN));
-    EXPECT_FALSE(PeExports(FileText(TESSARYN_PLUGIN)));
-#endif
-    ASSERT_TRUE(names);
-    for (const char* entry : kEntryPointNames) {
-        EXPECT_NE(std::find(names->begin(), names->end(), entry), names->end()) << entry;
-    }
-    EXPECT_NO_THROW(RequireEntryPoints(TESSARYN_PLUGIN));
-    EXPECT_FALSE(ElfExports(FileText(TESSARYN_CHECK_PAGE)));
-    EXPECT_FALSE(PeExports("MZ"));
-    EXPECT_FALSE(
-        ElfExports(std::string("\x7F"
-                               "ELF\x02\x01",
-                               6)));
 }
 
 TEST(RecordRules, every_problem_of_every_entry_is_listed_in_one_wording) {

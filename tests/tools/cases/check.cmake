@@ -65,5 +65,4 @@ tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
 # The check's pieces that need no probe process, called directly.
 tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)
 target_compile_definitions(check_parts_test PRIVATE
-  TESSARYN_CHECK_PAGE="${PROJECT_SOURCE_DIR}/docs/check.md" TESSARYN_PLUGIN="$<TARGET_FILE:Tessaryn>")
-add_dependencies(check_parts_test Tessaryn)
+  TESSARYN_CHECK_PAGE="${PROJECT_SOURCE_DIR}/docs/check.md")

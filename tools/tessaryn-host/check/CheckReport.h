@@ -45,6 +45,9 @@ struct CheckReport {
     std::vector<ReportGroup> groups;
     // What the plug-in wrote to standard output or error, which fails nothing.
     std::vector<std::string> notes;
+    // Whether the loader refused the file, or it lacks an entry point, after its load-time code
+    // ran and left something to report (under `load`): status 2, as for any file refused.
+    bool refused = false;
 
     size_t Count(Verdict verdict) const;
 };

@@ -5,8 +5,9 @@
 
 #include "check/FunctionCheck.h"
 #include "check/Prober.h"
-#include "probe/LibraryExports.h"
 #include "probe/ProbeProcess.h"
+#include "standin/HostError.h"
+#include "standin/PluginFile.h"
 
 namespace tessaryn::check {
 
@@ -37,6 +38,8 @@ RecordsRead LoadRecords(Prober& prober, std::optional<std::string>& tableAddress
             read.records.table.entries.push_back(entry);
         } else if (message.word == "fail" && message.property == Property::TableAddress) {
             tableAddress = message.Detail();
+        } else if (message.word == "refused") {
+            read.refusal = f[1];
         }
     });
     if (end.how == ProbeEnd::How::Faulted && end.property == Property::Table) {
@@ -80,6 +83,8 @@ void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property
 }  // namespace
 
 RecordsRead ReadRecords(CheckSettings settings) {
+    const standin::PluginFile file(settings.pluginPath);
+    settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
     PrepareProbing();
     Prober prober(settings, nullptr, nullptr);
@@ -88,7 +93,8 @@ RecordsRead ReadRecords(CheckSettings settings) {
 }
 
 CheckReport RunCheck(CheckSettings settings) {
-    RequireEntryPoints(settings.pluginPath);
+    const standin::PluginFile file(settings.pluginPath);
+    settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
     PrepareProbing();
     CheckReport report{settings.pluginPath, settings.seed, settings.threads, {}, {}};
@@ -97,8 +103,14 @@ CheckReport RunCheck(CheckSettings settings) {
 
     std::optional<std::string> tableAddress;
     const RecordsRead read = LoadRecords(prober, tableAddress);
-    if (!read.loadFailure.empty()) {
-        plugin.Record(Property::Load, Verdict::Fail, "", read.loadFailure);
+    // A refused file whose load-time code left nothing behind is refused as any input is.
+    if (!read.refusal.empty() && report.notes.empty() && read.leftProcesses.empty()) {
+        throw standin::HostError(read.refusal);
+    }
+    report.refused = !read.refusal.empty();
+    if (!read.loadFailure.empty() || report.refused) {
+        plugin.Record(Property::Load, Verdict::Fail, "",
+                      report.refused ? read.refusal : read.loadFailure);
         for (PropertyResult& result : plugin.properties) {
             if (result.verdict == Verdict::Pass && result.property != Property::Processes) {
                 result = {result.property, Verdict::Skip, "",

@@ -11,8 +11,11 @@
 namespace tessaryn::check {
 
 // Checks the plug-in as a hostile but lawful host would use it, every probe in a process of
-// its own; nothing of the plug-in runs in this process. Throws HostError, before any probe,
-// when the file is not a library exporting the entry points (RequireEntryPoints).
+// its own; nothing of the plug-in runs in this process, which opens the file once
+// (standin::PluginFile) and hands it to the probes. Throws HostError when the file is refused:
+// before any probe when it is no regular file; when the load probe's loader refuses it or finds
+// an entry point missing, unless the plug-in's load-time code left output or processes, which
+// the report then gives under `load` (CheckReport::refused).
 CheckReport RunCheck(CheckSettings settings);
 
 // The plug-in's records as a load probe reads them, for a report of them (`info`).
@@ -22,6 +25,9 @@ struct RecordsRead {
     standin::RecordsCopy records{};
     // Why loading and setting up failed (a crash, an exit, a hang), or empty.
     std::string loadFailure;
+    // The loader's refusal of the file, or the entry point it lacks (HostError's message); empty
+    // when it loaded.
+    std::string refusal;
     // Why an entry of the table could not be read, or empty.
     std::string tableFailure;
     // What the plug-in wrote to standard output and error, and the processes it left running.

@@ -13,6 +13,7 @@
 #include "host/EntryPoints.h"
 #include "probe/Channel.h"
 #include "probe/FaultWatch.h"
+#include "standin/HostError.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
 #include "standin/RecordRules.h"
@@ -89,10 +90,11 @@ struct Table {
 
 class Loaded {
   public:
-    // Throws HostError when the library does not load.
-    explicit Loaded(const std::string& path)
-        : library_((SetCrashProperty(Property::Load, "loading the library"),
-                    std::make_unique<standin::PluginLibrary>(path))),
+    // Throws HostError when the loader refuses the file or it lacks an entry point.
+    explicit Loaded(const CheckSettings& settings)
+        : library_(
+              (SetCrashProperty(Property::Load, "loading the library"),
+               std::make_unique<standin::PluginLibrary>(settings.pluginPath, settings.pluginFile))),
           exports_(standin::ResolveExports(*library_)) {}
 
     const standin::PluginExports& exports() const { return exports_; }
@@ -486,7 +488,16 @@ std::vector<size_t> Range(size_t first, size_t count) {
 }
 
 void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
-    Loaded plugin(settings.pluginPath);
+    // Whether the file is a plug-in is the loader's answer, as in `run`: a refusal ends the
+    // probe with it, for the checker to refuse the file in its words.
+    std::unique_ptr<Loaded> loaded;
+    try {
+        loaded = std::make_unique<Loaded>(settings);
+    } catch (const standin::HostError& refusal) {
+        Send({"refused", refusal.what()});
+        return;
+    }
+    Loaded& plugin = *loaded;
     switch (request.kind) {
         case ProbeKind::Load:
             LoadProbe(plugin);

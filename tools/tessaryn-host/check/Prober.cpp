@@ -23,8 +23,9 @@ constexpr size_t kNoteLength = 160;
 
 std::optional<Message> Parse(std::vector<std::string> fields) {
     static const std::map<std::string, size_t> kFieldCounts = {
-        {"ready", 1}, {"loaded", 1}, {"end", 1},  {"info", 2}, {"table", 3}, {"entry", 9},
-        {"start", 3}, {"round", 2},  {"pass", 2}, {"skip", 3}, {"fail", 5},  {"fault", 3}};
+        {"ready", 1}, {"loaded", 1}, {"end", 1},    {"info", 2}, {"table", 3},
+        {"entry", 9}, {"start", 3},  {"round", 2},  {"pass", 2}, {"skip", 3},
+        {"fail", 5},  {"fault", 3},  {"refused", 2}};
     const auto known = kFieldCounts.find(fields.front());
     if (known == kFieldCounts.end() || known->second != fields.size()) {
         return std::nullopt;

@@ -46,6 +46,9 @@ int RunCheckCommand(CheckOptions& options) {
     } else {
         check::WriteText(std::cout, report);
     }
+    if (report.refused) {
+        return 2;
+    }
     return report.Count(check::Verdict::Fail) == 0 ? 0 : 1;
 }
 

@@ -5,7 +5,7 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/PluginReport.h"
-#include "probe/LibraryExports.h"
+#include "standin/HostError.h"
 #include "text/MessageText.h"
 
 namespace tessaryn::tool {
@@ -16,13 +16,15 @@ namespace {
 // crashes, exits or hangs while it loads, or whose table cannot be read, is reported rather
 // than ending this program.
 int RunInfo(const std::string& path) {
-    check::RequireEntryPoints(path);
     const check::RecordsRead read = check::ReadRecords({path, 1, 1, {}});
     std::cerr << read.output;
     for (const std::string& process : read.leftProcesses) {
         std::cerr << "tessaryn-host: note: a process that the plug-in started was still running "
                      "after it was loaded: "
                   << Printable(process, LineBreaks::Escaped) << "\n";
+    }
+    if (!read.refusal.empty()) {
+        throw standin::HostError(read.refusal);
     }
     if (!read.loadFailure.empty()) {
         std::cerr << "tessaryn-host: plug-in " << Printable(path, LineBreaks::Escaped) << ": "

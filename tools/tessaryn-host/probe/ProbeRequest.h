@@ -21,6 +21,10 @@ struct CheckSettings {
     uint64_t seed;
     int threads;
     Token token{};
+    // The plug-in's file as the checker opened it (standin::PluginFile), which a forked probe
+    // inherits and loads; -1 in a probe started again from its command line (Windows), which
+    // loads the path.
+    intptr_t pluginFile = -1;
 };
 
 // One probe, run in a process of its own so that a fault ends only that probe. Every probe
