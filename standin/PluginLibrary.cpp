@@ -36,8 +36,15 @@ void PluginLibrary::Load(const std::string& name) {
         handle_ = LoadLibraryA(name.c_str());
     }
     if (handle_ == nullptr) {
-        throw HostError("cannot load plug-in " + path_ + ": error " +
-                        std::to_string(GetLastError()));
+        const DWORD error = GetLastError();
+        const std::string message =
+            "cannot load plug-in " + path_ + ": error " + std::to_string(error);
+        // The loader ran the library's start-up code, which crashed or refused: the plug-in's
+        // fault, as a crash of its load-time code is on Linux, not a file that is no library.
+        if (error == ERROR_NOACCESS || error == ERROR_DLL_INIT_FAILED) {
+            throw PluginFault(message);
+        }
+        throw HostError(message);
     }
     const CodeRange image = ImageRange(static_cast<HMODULE>(handle_));
     NoteLoadedPlugin(path_.c_str(), &image, 1);

@@ -51,11 +51,14 @@ tool_case(check_prints STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_
   STDOUT "to standard output or error: Half(" "\"failed\": 0}")
 tool_case(check_slow_call STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_slow_call>
   STDOUT "\"failed\": 0}")
-# Whether a file is a plug-in is read from the file, without running any of it.
+# Whether a file is a plug-in is the loader's answer, as in run; what is no file is refused by
+# its kind before the loader sees it (the FIFO and the device in PluginFiles.sh).
 tool_case(check_partial STATUS 2 ARGS check --plugin $<TARGET_FILE:fixture_partial>
   STDERR "does not export SetSiteInterface")
 tool_case(check_unloadable STATUS 2 ARGS check --plugin ${DATA}/bars.csv
   STDERR "cannot load plug-in ${DATA}/bars.csv")
+tool_case(check_folder STATUS 2 ARGS check --plugin ${DATA}
+  STDERR "plug-in ${DATA} is a folder, not a library file")
 foreach(seed -1 18446744073709551616)
   tool_case(check_bad_seed_${seed} STATUS 2 ARGS check --seed ${seed}
     STDERR "--seed: must be a whole number from 0 to 18446744073709551615, not ${seed}")

@@ -120,3 +120,16 @@ if(NOT CMAKE_HOST_WIN32 AND NOT CMAKE_CROSSCOMPILING)
             ${CMAKE_CURRENT_BINARY_DIR}/work/plugin_takes_stop_signals "Scaled(Close, 1)"
             "plug-in $<TARGET_FILE:faulty_takes_signals>: Scaled replaced the tool's handler of SIGINT; the tool's own is back")
 endif()
+
+if(NOT WIN32)
+  # A FIFO, a device, a folder and a crafted export table given as the plug-in: each refused
+  # within a second by check, info and run; a library without section headers is one.
+  find_program(TESSARYN_PYTHON python3)
+  if(NOT TESSARYN_PYTHON)
+    tessaryn_missing(python3 python3)
+  endif()
+  add_test(NAME tool_plugin_files
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/PluginFiles.sh $<TARGET_FILE:tessaryn-host>
+            $<TARGET_FILE:faulty_none> ${DATA}/bars.csv ${TESSARYN_PYTHON}
+            ${CMAKE_CURRENT_BINARY_DIR}/work/plugin_files)
+endif()
