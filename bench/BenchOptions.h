@@ -1,3 +1,4 @@
+// The options each benchmark reads itself: `--name=value` settings and `--name` flags.
 #pragma once
 
 #include <cstring>

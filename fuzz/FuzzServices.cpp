@@ -1,3 +1,4 @@
+// The fuzzed host's services: array lengths, guarded result arrays and host calls that give 0.
 #include "FuzzServices.h"
 
 #include <deque>

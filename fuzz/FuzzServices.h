@@ -1,3 +1,4 @@
+// The services record the fuzzer hands the plug-in, with the services it chose to offer.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Places a guarded host array's elements flush against its guard page and seals them.
 #include "GuardedFloats.h"
 
 namespace tessaryn::fuzzing {

@@ -1,3 +1,4 @@
+// Host arrays for the fuzzer that fault on the first access past their last element.
 #pragma once
 
 #include <cstddef>

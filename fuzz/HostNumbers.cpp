@@ -1,3 +1,4 @@
+// Turns the fuzzer's bytes into the numbers and arrays a formula hands the plug-in.
 #include "HostNumbers.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The numbers and array contents the fuzzer passes the plug-in's routines.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// Compares every forced path of the moving average with the routine's result, bit for bit.
 #include "MovingAveragePathCheck.h"
 
 #include <cstring>

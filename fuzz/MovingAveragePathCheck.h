@@ -1,3 +1,4 @@
+// The fuzzer's check that every path of the moving average gives the routine's bits.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The stand-in host's table of built-in functions and its MACD, the one built-in it offers.
 #include "standin/Builtins.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The stand-in host's services, which answer for the formula call running on the thread.
 #include "standin/CallScope.h"
 
 #include <cstring>

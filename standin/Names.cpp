@@ -1,3 +1,4 @@
+// Case-blind name matching and the function signatures that messages show.
 #include "standin/Names.h"
 
 #include "support/AsciiText.h"

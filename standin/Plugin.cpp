@@ -1,3 +1,4 @@
+// Loads a plug-in, sets it up and calls it, each call guarded and checked for what it changed.
 #include "standin/Plugin.h"
 
 #include <cstdio>

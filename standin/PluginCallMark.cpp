@@ -1,3 +1,4 @@
+// The marks of which plug-in call is running on each thread and which code is the plug-in's.
 #include "standin/PluginCallMark.h"
 
 #include <atomic>

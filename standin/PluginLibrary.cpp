@@ -1,3 +1,4 @@
+// Loads a library and finds its symbols and code with the Windows loader or with dlopen.
 #include "standin/PluginLibrary.h"
 
 #include "standin/HostError.h"

@@ -1,3 +1,4 @@
+// Copies a plug-in's records with their bounds checked and lists the rules each copy breaks.
 #include "standin/RecordRules.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Case-blind comparison of ASCII text and the trimming of its blanks.
 #include "support/AsciiText.h"
 
 namespace tessaryn::support {

@@ -1,3 +1,4 @@
+// Writes a count before its noun, the noun made plural unless the count is one.
 #include "support/Counted.h"
 
 namespace tessaryn::support {

@@ -1,3 +1,4 @@
+// Maps a buffer between guard pages and sets its access, with mmap or with VirtualAlloc.
 #include "support/GuardedBuffer.h"
 
 #include <cstdint>

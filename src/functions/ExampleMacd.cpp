@@ -1,3 +1,4 @@
+// ExampleMACD's body: asks the host for its own MACD of the close and hands the result back.
 #include "functions/ExampleMacd.h"
 
 namespace tessaryn::functions {

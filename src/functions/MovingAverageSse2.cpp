@@ -1,3 +1,4 @@
+// The moving average's SSE2 path: the shared vector loop run on four lanes of 128 bits.
 #include <immintrin.h>
 
 #include "functions/MovingAveragePaths.h"

@@ -1,3 +1,4 @@
+// ruxSpline's body: checks the point count against the host's arrays, then values the spline.
 #include "functions/RuxSpline.h"
 
 #include <utility>

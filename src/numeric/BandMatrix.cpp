@@ -1,3 +1,4 @@
+// The band matrix's sizing, its LU factorization and the substitutions that solve with it.
 #include "numeric/BandMatrix.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Builds the spline from copies of its points, without memory beyond its own arrays, and values it.
 #include "numeric/CubicSpline.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The diagonal sequence's moves, release and resize, which report exhausted memory as false.
 #include "numeric/DiagonalSequence.h"
 
 #include <cstdlib>

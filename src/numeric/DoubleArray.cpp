@@ -1,3 +1,4 @@
+// The double array's allocation, resizing and copying, each failing as false rather than throwing.
 #include "numeric/DoubleArray.h"
 
 #include <cstdlib>

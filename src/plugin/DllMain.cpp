@@ -1,3 +1,4 @@
+// The plug-in's DllMain: the Windows load notification, and an export of the same shape on Linux.
 #include <cstdint>
 
 // The library-load notification. The library has no start-up or shut-down work, so every

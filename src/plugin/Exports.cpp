@@ -1,3 +1,4 @@
+// The five entry points the plug-in exports to its host.
 #include <cstring>
 
 #include "host/EntryPoints.h"

@@ -1,3 +1,4 @@
+// The routines the host calls and the table of them, filled at compile time.
 #include "plugin/FunctionTable.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The storage of the plug-in's copy of the host's services record.
 #include "plugin/StoredSite.h"
 
 namespace tessaryn::plugin {

@@ -1,3 +1,4 @@
+// The tests' bit-for-bit comparisons of floats and doubles, with their bits shown in hex.
 #pragma once
 
 #include <cstdint>

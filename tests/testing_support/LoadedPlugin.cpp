@@ -1,3 +1,4 @@
+// Loads the built plug-in for a test suite, and puts the host's services back after each test.
 #include "LoadedPlugin.h"
 
 #include "standin/CallScope.h"

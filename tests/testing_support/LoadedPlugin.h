@@ -1,3 +1,4 @@
+// The test fixture that loads the freshly built plug-in as a host would.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Zeroed arrays and copies of the numeric core's values, for tests; they stop when memory runs out.
 #pragma once
 
 #include <algorithm>

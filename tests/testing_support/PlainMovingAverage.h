@@ -1,3 +1,4 @@
+// The moving average written the plainest way, which the tests compare the plug-in's with.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Measures the process's memory, thread-local keys and handles, on Windows, Linux and under ASan.
 #include "testing_support/ProcessFootprint.h"
 
 #include <cstddef>

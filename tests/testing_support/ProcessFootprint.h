@@ -1,3 +1,4 @@
+// What a process holds that a leaking library load would grow: memory, TLS keys and handles.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The fused spline build: one forward and one backward sweep that leave the coefficients in place.
 #include "numeric/detail/FusedSplineBuild.h"
 
 #include "numeric/detail/TridiagonalSweep.h"

@@ -1,3 +1,4 @@
+// Finds the bars' columns and writes each bar's label from its time.
 #include "bars/BarData.h"
 
 #include <chrono>

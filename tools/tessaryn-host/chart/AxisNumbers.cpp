@@ -1,3 +1,4 @@
+// Picks round ticks for a value axis and writes their labels, grouped or with a unit prefix.
 #include "chart/AxisNumbers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The chart model's series, panels and extents, and the colours and dashes series take in turn.
 #include "chart/Chart.h"
 
 #include <algorithm>

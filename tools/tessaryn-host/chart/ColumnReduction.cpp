@@ -1,3 +1,4 @@
+// Cuts a line down to the points each pixel column shows, keeping its gaps.
 #include "chart/ColumnReduction.h"
 
 #include <algorithm>

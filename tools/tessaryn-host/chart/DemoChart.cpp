@@ -1,3 +1,4 @@
+// Puts the demo's closes and the plug-in's results into their panels.
 #include "chart/DemoChart.h"
 
 #include "chart/ResultChart.h"

@@ -1,3 +1,4 @@
+// Writes the chart as an HTML page whose script draws it from its series stored in base64.
 #include "chart/HtmlWriter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Decides which panel each of a run's results goes to and builds the chart of them.
 #include "chart/ResultChart.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Lays out the chart's title, legend, panels and axes and writes them as SVG.
 #include "chart/SvgWriter.h"
 
 #include <algorithm>

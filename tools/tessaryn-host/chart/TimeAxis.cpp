@@ -1,3 +1,4 @@
+// Picks the time axis' marks from the bars' calendar times and writes their labels.
 #include "chart/TimeAxis.h"
 
 #include <date/date.h>

@@ -1,3 +1,4 @@
+// Drops the characters XML does not allow, escapes the rest and counts UTF-8 characters.
 #include "chart/XmlText.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Builds check's calls from seeded random and edge numbers, fills and lengths, and describes each.
 #include "check/CallCases.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Allocates check's watched host arrays and hands them out as a call's results.
 #include "check/CheckHost.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Records the verdicts of check's report and writes it as text or as JSON.
 #include "check/CheckReport.h"
 
 #include <stdexcept>

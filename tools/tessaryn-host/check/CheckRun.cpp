@@ -1,3 +1,4 @@
+// Runs check's probes in turn, records their verdicts, and reads the records for info.
 #include "check/CheckRun.h"
 
 #include <cstring>

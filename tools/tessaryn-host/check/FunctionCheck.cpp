@@ -1,3 +1,4 @@
+// Checks one function of the table through probe processes, stopping after its first failures.
 #include "check/FunctionCheck.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// What each probe does inside its process, and the passes and faults it reports.
 #include "check/Probe.h"
 
 #include <algorithm>

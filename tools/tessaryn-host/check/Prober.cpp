@@ -1,3 +1,4 @@
+// Runs a probe process to its end and turns its messages and its end into verdicts.
 #include "check/Prober.h"
 
 #include <algorithm>

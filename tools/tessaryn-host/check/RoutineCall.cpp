@@ -1,3 +1,4 @@
+// Fills a routine's arguments, calls it and examines the record it returns.
 #include "check/RoutineCall.h"
 
 #include <algorithm>

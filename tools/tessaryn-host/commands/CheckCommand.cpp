@@ -1,3 +1,4 @@
+// The check command: its options, the run of check, and the probe process the tool starts as.
 #include <charconv>
 #include <cstdint>
 #include <iostream>

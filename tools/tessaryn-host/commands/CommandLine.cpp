@@ -1,3 +1,4 @@
+// The plug-in option, the option words and the refusal messages that every command shares.
 #include "commands/CommandLine.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The demo command: the plug-in's functions on synthetic bars, written as a table, CSV and SVG.
 #include <iostream>
 #include <iterator>
 

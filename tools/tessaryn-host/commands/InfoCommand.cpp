@@ -1,3 +1,4 @@
+// The info command: reads the plug-in's records in a probe process and prints them.
 #include <iostream>
 #include <memory>
 

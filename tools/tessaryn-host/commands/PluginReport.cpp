@@ -1,3 +1,4 @@
+// Writes the records info prints, with the plug-in's text made printable.
 #include "commands/PluginReport.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The run command: reads a price file, evaluates the expressions and writes the results.
 #include <iostream>
 #include <map>
 #include <memory>

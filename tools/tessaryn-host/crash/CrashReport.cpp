@@ -1,3 +1,4 @@
+// The handlers that report a crash inside the plug-in, on Windows and on POSIX systems.
 #include "crash/CrashReport.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// Blames a crash or an exit on the plug-in when its code or call was running, and ends the tool.
 #include "crash/PluginEnding.h"
 
 #include <atomic>

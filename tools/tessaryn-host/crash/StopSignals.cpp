@@ -1,3 +1,4 @@
+// The interrupt, termination and console handlers that remove the temporary files and end the tool.
 #include "crash/StopSignals.h"
 
 #include <csignal>

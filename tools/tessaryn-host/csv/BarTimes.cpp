@@ -1,3 +1,4 @@
+// Reads each bar's time in its date form, places two-digit years and checks the order.
 #include "csv/BarTimes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reads a cell as a number with its grouping and decimal marks, and what it shows of the mark.
 #include "csv/CellNumber.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Finds a price file's separator from its header and splits lines into quoted or plain fields.
 #include "csv/CsvFields.h"
 
 #include "support/AsciiText.h"

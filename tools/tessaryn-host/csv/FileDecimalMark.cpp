@@ -1,3 +1,4 @@
+// Weighs each numeric cell's evidence to decide a semicolon file's decimal mark, and notes why.
 #include "csv/FileDecimalMark.h"
 
 #include "text/MessageText.h"

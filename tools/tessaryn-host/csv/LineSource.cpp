@@ -1,3 +1,4 @@
+// Reads a file or standard input in blocks of a mebibyte and splits them into lines.
 #include "csv/LineSource.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Refuses, drops or fills the blank cells of the used columns, as the missing-value policy says.
 #include "csv/MissingValues.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Builds words that name reader settings and writes them with each setting's name put in.
 #include "csv/SettingText.h"
 
 #include <utility>

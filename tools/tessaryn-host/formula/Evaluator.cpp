@@ -1,3 +1,4 @@
+// Checks a run's expressions against the columns and the plug-in's table and evaluates them.
 #include "formula/Evaluator.h"
 
 #include "host/FormulaValue.h"

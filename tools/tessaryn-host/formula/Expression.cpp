@@ -1,3 +1,4 @@
+// The recursive-descent parser of formula expressions and the errors it reports.
 #include "formula/Expression.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Collects the columns that a run's expressions name.
 #include "formula/FormulaColumns.h"
 
 namespace tessaryn::tool {

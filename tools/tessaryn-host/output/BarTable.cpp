@@ -1,3 +1,4 @@
+// Builds the table of bars and results and writes it as CSV.
 #include "output/BarTable.h"
 
 #include "text/NumberText.h"

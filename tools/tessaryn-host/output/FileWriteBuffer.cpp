@@ -1,3 +1,4 @@
+// Buffers a stream's bytes and writes them to the file, keeping the system's reason if one fails.
 #include "output/FileWriteBuffer.h"
 
 #include <ostream>

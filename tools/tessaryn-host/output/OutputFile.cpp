@@ -1,3 +1,4 @@
+// Writes an output file through a temporary beside it that replaces it when complete.
 #include "output/OutputFile.h"
 
 #include <filesystem>

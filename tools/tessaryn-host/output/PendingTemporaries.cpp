@@ -1,3 +1,4 @@
+// The fixed slots of temporary paths that a handler can remove without allocating.
 #include "output/PendingTemporaries.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Sets the standard streams to binary mode on Windows and reports a write to them that failed.
 #include "output/StandardStreams.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Splits a path into its folder and its name, the same on every system.
 #include "output/SystemFiles.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The output stage's file operations on POSIX systems.
 #include "output/SystemFiles.h"
 
 #include <fcntl.h>

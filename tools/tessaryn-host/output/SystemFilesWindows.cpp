@@ -1,3 +1,4 @@
+// The output stage's file operations on Windows.
 #include "output/SystemFiles.h"
 
 #include <windows.h>

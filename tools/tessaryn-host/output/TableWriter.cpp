@@ -1,3 +1,4 @@
+// Writes a table's rows as CSV or as aligned columns.
 #include "output/TableWriter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sends a probe's messages as frames on its channel, one thread at a time.
 #include "probe/Channel.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The regions a probe watches and the handlers that report a fault in them.
 #include "probe/FaultWatch.h"
 
 #include <atomic>

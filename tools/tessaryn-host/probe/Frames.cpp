@@ -1,3 +1,4 @@
+// Encodes messages into frames with the probe's token and reads them back, refusing a bad frame.
 #include "probe/Frames.h"
 
 #include <cstring>

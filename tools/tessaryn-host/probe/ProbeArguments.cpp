@@ -1,3 +1,4 @@
+// Writes and reads the hidden command line of a probe process and opens its inherited channel.
 #include "probe/ProbeArguments.h"
 
 #include <charconv>

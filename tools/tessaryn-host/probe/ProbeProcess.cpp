@@ -1,3 +1,4 @@
+// The part of a probe process common to every system: its kept output and its messages.
 #include "probe/ProbeProcess.h"
 
 #include <algorithm>

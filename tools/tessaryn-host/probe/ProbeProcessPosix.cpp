@@ -1,3 +1,4 @@
+// A probe process on Linux: forked into a group of its own, read through pipes, ended with it.
 #include "probe/ProbeProcess.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// A probe process on Windows: this program started again, read through pipes, ended with its job.
 #include "probe/ProbeProcess.h"
 
 #include <windows.h>

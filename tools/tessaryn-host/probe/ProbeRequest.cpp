@@ -1,3 +1,4 @@
+// Encodes a probe's request as text for its command line and decodes it there.
 #include "probe/ProbeRequest.h"
 
 #include <sstream>

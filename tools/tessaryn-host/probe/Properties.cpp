@@ -1,3 +1,4 @@
+// The table of check's properties with their names and descriptions.
 #include "probe/Properties.h"
 
 #include <stdexcept>

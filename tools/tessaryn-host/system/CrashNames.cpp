@@ -1,3 +1,4 @@
+// The names of the signals a crash raises, on every system.
 #include "system/CrashNames.h"
 
 #include <csignal>

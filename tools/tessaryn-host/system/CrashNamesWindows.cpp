@@ -1,3 +1,4 @@
+// The names of the Windows exceptions a crash raises.
 #include "system/CrashNames.h"
 
 #include <windows.h>

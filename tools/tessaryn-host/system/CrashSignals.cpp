@@ -1,3 +1,4 @@
+// Installs the crash signal handlers on an alternate stack.
 #include "system/CrashSignals.h"
 
 #include <initializer_list>

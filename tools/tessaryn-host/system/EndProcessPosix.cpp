@@ -1,3 +1,4 @@
+// Ends the process on POSIX systems with _exit.
 #include "system/EndProcess.h"
 
 #include <unistd.h>

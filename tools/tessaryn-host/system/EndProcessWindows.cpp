@@ -1,3 +1,4 @@
+// Ends the process on Windows without running any library's detach code.
 #include "system/EndProcess.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Writes all of a buffer to a POSIX file, retrying interrupted and short writes.
 #include "system/WriteAll.h"
 
 #include <unistd.h>

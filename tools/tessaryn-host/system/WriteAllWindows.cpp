@@ -1,3 +1,4 @@
+// Writes all of a buffer to a Windows file handle, in pieces that one WriteFile can take.
 #include "system/WriteAll.h"
 
 #include <windows.h>

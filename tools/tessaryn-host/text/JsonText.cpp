@@ -1,3 +1,4 @@
+// Escapes text as a JSON string, also safe inside a page's script element.
 #include "text/JsonText.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Quotes, shortens and makes printable the text messages show, and lists names.
 #include "text/MessageText.h"
 
 #include "text/Utf8Text.h"

@@ -1,3 +1,4 @@
+// Writes singles as the shortest text that reads back to their bits, and reads text as singles.
 #include "text/NumberText.h"
 
 #include <charconv>

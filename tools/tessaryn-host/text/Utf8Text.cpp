@@ -1,3 +1,4 @@
+// Decodes UTF-8 characters and replaces the bytes that are not valid UTF-8.
 #include "text/Utf8Text.h"
 
 namespace tessaryn::tool {
