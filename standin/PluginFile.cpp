@@ -1,3 +1,5 @@
+// Opens the plug-in file without blocking, refuses any kind but a regular file, and names it for
+// the loader.
 #include "standin/PluginFile.h"
 
 #include "standin/HostError.h"
