@@ -1,7 +1,7 @@
 // Allocates check's watched host arrays and hands them out as a call's results.
 #include "check/CheckHost.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "standin/Plugin.h"
 
@@ -15,16 +15,38 @@ size_t ByteCount(int32_t length) {
 
 }  // namespace
 
+uint32_t PrefillBits(Prefill prefill, size_t index) {
+    if (prefill == Prefill::Unwritten) {
+        uint32_t bits;
+        std::memcpy(&bits, &standin::kUnwritten, sizeof bits);
+        return bits;
+    }
+    // Near the largest finite magnitude, so that neither fmax nor fmin of it and a routine's
+    // value gives the routine's value; then a quiet NaN whose payload is not kUnwritten's.
+    const uint32_t low = static_cast<uint32_t>(index & 0xFF);
+    switch (index % 3) {
+        case 0:
+            return 0x7F7FFF00u | low;
+        case 1:
+            return 0xFF7FFF00u | low;
+        default:
+            return 0x7FD5A500u | low;
+    }
+}
+
 HostArray::HostArray(int32_t length, Placement placement, const char* name)
     : buffer_(ByteCount(length), placement), watch_(buffer_, Property::Bounds, name) {}
 
-CheckCall::CheckCall(int32_t barCount, const float* close, Placement placement)
-    : barCount_(barCount), close_(close), placement_(placement) {}
+CheckCall::CheckCall(int32_t barCount, const float* close, Placement placement, Prefill prefill)
+    : barCount_(barCount), close_(close), placement_(placement), prefill_(prefill) {}
 
 FormulaValue CheckCall::NewArray() {
     arrays_.push_back(std::make_unique<HostArray>(barCount_, placement_, "a result array"));
     float* data = arrays_.back()->data();
-    std::fill(data, data + arrays_.back()->size(), standin::kUnwritten);
+    for (size_t k = 0; k < arrays_.back()->size(); ++k) {
+        const uint32_t bits = PrefillBits(prefill_, k);
+        std::memcpy(&data[k], &bits, sizeof bits);
+    }
     FormulaValue value{};
     value.type = standin::kArrayType;
     value.array = data;

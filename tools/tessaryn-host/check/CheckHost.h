@@ -30,12 +30,20 @@ class HostArray {
     WatchedRegion watch_;
 };
 
+// What a result array holds before the routine writes it. A call finds standin::kUnwritten
+// everywhere; its repeat finds other NaN payloads and finite values of both signs, so that a
+// routine that reads its result before writing it gives other bits the second time.
+enum class Prefill { Unwritten, Mixed };
+
+// The bits element `index` of a result array holds before the routine writes it.
+uint32_t PrefillBits(Prefill prefill, size_t index);
+
 // One formula call as the checking host makes it: ArrayLength reports the bar count, and
 // NewArrayResult and the built-in functions hand out guarded arrays of that many elements,
-// filled with standin::kUnwritten. The stand-in's services (standin::HostSite) answer for it.
+// filled as `prefill` says. The stand-in's services (standin::HostSite) answer for it.
 class CheckCall : public standin::CurrentCall {
   public:
-    CheckCall(int32_t barCount, const float* close, Placement placement);
+    CheckCall(int32_t barCount, const float* close, Placement placement, Prefill prefill);
     CheckCall(const CheckCall&) = delete;
     CheckCall& operator=(const CheckCall&) = delete;
 
@@ -50,6 +58,7 @@ class CheckCall : public standin::CurrentCall {
     int32_t barCount_;
     const float* close_;
     Placement placement_;
+    Prefill prefill_;
     std::deque<std::unique_ptr<HostArray>> arrays_;
 };
 

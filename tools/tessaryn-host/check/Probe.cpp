@@ -258,6 +258,9 @@ class FunctionProbe {
             Start(k, Placement::EndAtGuard);
             const CallOutcome once = CallRoutine(entry_, cases_[k], Placement::EndAtGuard);
             plugin_.CompareTable(where, Placement::EndAtGuard);
+            if (!once.argumentProblem.empty()) {
+                Fail(Property::Bounds, where, Placement::EndAtGuard, once.argumentProblem);
+            }
             if (!once.exception.empty()) {
                 Fail(Property::Exceptions, where, Placement::EndAtGuard, once.exception);
                 continue;
@@ -269,14 +272,17 @@ class FunctionProbe {
                 Fail(Property::Filled, where, Placement::EndAtGuard, once.fillProblem);
             }
             Start(k, Placement::StartAtGuard);
-            const CallOutcome twice = CallRoutine(entry_, cases_[k], Placement::StartAtGuard);
+            const CallOutcome twice =
+                CallRoutine(entry_, cases_[k], Placement::StartAtGuard, Prefill::Mixed);
             plugin_.CompareTable(where, Placement::StartAtGuard);
+            if (!twice.argumentProblem.empty()) {
+                Fail(Property::Bounds, where, Placement::StartAtGuard, twice.argumentProblem);
+            }
             if (!twice.exception.empty()) {
                 Fail(Property::Exceptions, where, Placement::StartAtGuard,
                      "on the second call, " + twice.exception);
             } else if (twice.bits != once.bits) {
-                Fail(Property::Repeatable, where, Placement::StartAtGuard,
-                     "the second call gave other bits than the first");
+                Repeat(k, once);
             }
         }
     }
@@ -318,6 +324,20 @@ class FunctionProbe {
     }
 
   private:
+    // The second call gave other bits: when a third, whose result arrays hold what the
+    // first's did, gives the first's bits, the routine read its result before writing it.
+    void Repeat(size_t k, const CallOutcome& once) {
+        const std::string where = std::to_string(k);
+        if (CallRoutine(entry_, cases_[k], Placement::EndAtGuard).bits == once.bits) {
+            Fail(Property::Filled, where, Placement::StartAtGuard,
+                 "gave other bits when its result arrays held other values before the call: it "
+                 "reads result elements before writing them");
+        } else {
+            Fail(Property::Repeatable, where, Placement::StartAtGuard,
+                 "the second call gave other bits than the first");
+        }
+    }
+
     std::string Describe(size_t k) const {
         return DescribeCall(name_, entry_.arrayArgCount, cases_[k], services_,
                             Placement::EndAtGuard);

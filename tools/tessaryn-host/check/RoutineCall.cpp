@@ -26,7 +26,8 @@ uint32_t BitsOf(float value) {
 }
 
 // Checks the record while the arrays of the call still exist.
-void Examine(const FormulaValue& record, const CheckCall& scope, CallOutcome& outcome) {
+void Examine(const FormulaValue& record, const CheckCall& scope, Prefill prefill,
+             CallOutcome& outcome) {
     outcome.bits.push_back(static_cast<uint32_t>(record.type));
     if (record.type == kNumberType) {
         outcome.bits.push_back(BitsOf(record.number));
@@ -45,7 +46,7 @@ void Examine(const FormulaValue& record, const CheckCall& scope, CallOutcome& ou
     size_t unwritten = 0;
     for (size_t k = 0; k < array->size(); ++k) {
         const uint32_t bits = BitsOf(array->data()[k]);
-        unwritten += bits == BitsOf(standin::kUnwritten) ? 1 : 0;
+        unwritten += bits == PrefillBits(prefill, k) ? 1 : 0;
         outcome.bits.push_back(bits);
     }
     if (unwritten > 0) {
@@ -93,27 +94,57 @@ void CallArguments::Fill(const CallCase& call) {
         std::memcpy(&records[i], &record, sizeof record);
     }
     list_.Protect(support::GuardedBuffer::Access::Read);
+    written_.clear();
+    for (const std::unique_ptr<HostArray>& array : arguments_) {
+        written_.append(reinterpret_cast<const char*>(array->data()),
+                        array->size() * sizeof(float));
+    }
+    written_.append(list_.as<const char>(), list_.size());
 }
 
-CallOutcome CallArguments::Call(const FunctionEntry& entry) const {
-    CheckCall scope(length_, close_.data(), placement_);
+std::string CallArguments::Changed() const {
+    size_t at = 0;
+    for (size_t i = 0; i < arguments_.size(); ++i) {
+        const float* data = arguments_[i]->data();
+        for (size_t k = 0; k < arguments_[i]->size(); ++k, at += sizeof(float)) {
+            if (std::memcmp(&data[k], &written_[at], sizeof(float)) != 0) {
+                return std::string("wrote ") + ArgumentName(i) + ": element " + std::to_string(k) +
+                       " holds other bits after the call";
+            }
+        }
+    }
+    const char* list = list_.as<const char>();
+    for (size_t k = 0; k < list_.size(); ++k) {
+        if (list[k] != written_[at + k]) {
+            return "wrote the argument list: record " +
+                   std::to_string(k / sizeof(FormulaValue) + 1) +
+                   " holds other bytes after the call";
+        }
+    }
+    return "";
+}
+
+CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill) const {
+    CheckCall scope(length_, close_.data(), placement_, prefill);
     CallOutcome outcome;
     try {
         const FormulaValue record = entry.routine(
             static_cast<int32_t>(list_.size() / sizeof(FormulaValue)), list_.as<FormulaValue>());
-        Examine(record, scope, outcome);
+        Examine(record, scope, prefill, outcome);
     } catch (const std::exception& error) {
         outcome.exception = std::string("an exception reached the host: ") + error.what();
     } catch (...) {
         outcome.exception = "an exception of unknown type reached the host";
     }
+    outcome.argumentProblem = Changed();
     return outcome;
 }
 
-CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement) {
+CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
+                        Prefill prefill) {
     CallArguments arguments(entry, call.length, placement);
     arguments.Fill(call);
-    return arguments.Call(entry);
+    return arguments.Call(entry, prefill);
 }
 
 }  // namespace tessaryn::check

@@ -21,6 +21,9 @@ struct CallOutcome {
     std::string resultProblem;
     // An array result with elements the routine left unwritten; empty otherwise.
     std::string fillProblem;
+    // An argument array or the argument list that holds other bits after the call, however
+    // its memory was made writable; empty when the routine left them as the host filled them.
+    std::string argumentProblem;
     // The result as bits: its type code, then the number or every element of the array.
     std::vector<uint32_t> bits;
 };
@@ -36,10 +39,14 @@ class CallArguments {
     void Fill(const CallCase& call);
     Placement placement() const { return placement_; }
 
-    // Calls the entry's routine with the arguments as last filled.
-    CallOutcome Call(const FunctionEntry& entry) const;
+    // Calls the entry's routine with the arguments as last filled, its result arrays filled
+    // as `prefill` says.
+    CallOutcome Call(const FunctionEntry& entry, Prefill prefill = Prefill::Unwritten) const;
 
   private:
+    // How the arguments differ from what Fill wrote; empty when they do not.
+    std::string Changed() const;
+
     int32_t length_;
     Placement placement_;
     size_t arrays_;
@@ -47,9 +54,13 @@ class CallArguments {
     support::GuardedBuffer list_;
     WatchedRegion listWatch_;
     std::vector<float> close_;
+    // What Fill wrote, every argument array's bytes and then the list's, to compare after
+    // each call.
+    std::string written_;
 };
 
 // One call with fresh arguments of the case, placed as asked.
-CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement);
+CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
+                        Prefill prefill = Prefill::Unwritten);
 
 }  // namespace tessaryn::check
