@@ -40,6 +40,13 @@
 //   FAULT_TAKES_SIGNALS    Scaled puts handlers of its own, which do nothing, on SIGINT, SIGTERM
 //                          and SIGHUP (on Windows a console handler that swallows every event)
 //   FAULT_EXHAUSTS_HOST    Half asks for 2,097,152 result arrays, more than any host holds
+//   FAULT_REOPENS_GUARD    Scaled makes the page after its argument array readable, then reads
+//                          one element past the array
+//   FAULT_MENDS_FAULTS     Scaled installs a SIGSEGV and SIGBUS handler that makes the faulting
+//                          page accessible and returns, as a runtime with a collector does, then
+//                          reads one element past its argument array
+//   FAULT_READS_RESULT     Scaled reads each result element before writing it, through fmax,
+//                          which a NaN there does not show
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -173,6 +180,51 @@ void TakeStopSignals() {
 }
 #endif
 
+#if defined(FAULT_REOPENS_GUARD) || defined(FAULT_MENDS_FAULTS)
+// Lets the page that holds `address` be read and written, whatever guards it.
+void OpenPage(const void* address) {
+    const uintptr_t page = 4096;
+    void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1));
+#if defined(_WIN32)
+    DWORD old;
+    VirtualProtect(start, page, PAGE_READWRITE, &old);
+#else
+    mprotect(start, page, PROT_READ | PROT_WRITE);
+#endif
+}
+#endif
+
+#if defined(FAULT_MENDS_FAULTS)
+#if defined(_WIN32)
+LONG WINAPI MendFault(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record.NumberParameters < 2) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    OpenPage(reinterpret_cast<const void*>(record.ExceptionInformation[1]));
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+#else
+void MendFault(int, siginfo_t* info, void*) {
+    OpenPage(info->si_addr);
+}
+#endif
+
+void HandleFaults() {
+#if defined(_WIN32)
+    static const bool added = AddVectoredExceptionHandler(1, MendFault) != nullptr;
+    (void)added;
+#else
+    struct sigaction action {};
+    action.sa_sigaction = MendFault;
+    action.sa_flags = SA_SIGINFO;
+    for (int signal : {SIGSEGV, SIGBUS}) {
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+#endif
+
 FormulaValue Scaled(int32_t, const FormulaValue* args) {
     if (!SITE_GIVEN || SITE.NewArrayResult == nullptr || SITE.ArrayLength == nullptr) {
         return NumberValue(EMPTY_VALUE);
@@ -194,7 +246,12 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
         return result;
     }
 #endif
-#if defined(FAULT_READS_PAST)
+#if defined(FAULT_REOPENS_GUARD)
+    OpenPage(source + length);
+#elif defined(FAULT_MENDS_FAULTS)
+    HandleFaults();
+#endif
+#if defined(FAULT_READS_PAST) || defined(FAULT_REOPENS_GUARD) || defined(FAULT_MENDS_FAULTS)
     float previous = 0.0f;
     for (int32_t i = 0; i <= length; ++i) {
         const float element = source[i];
@@ -206,6 +263,10 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #elif defined(FAULT_UNWRITTEN)
     for (int32_t i = 0; i + 1 < length; ++i) {
         result.array[i] = source[i] * factor;
+    }
+#elif defined(FAULT_READS_RESULT)
+    for (int32_t i = 0; i < length; ++i) {
+        result.array[i] = std::fmax(result.array[i], source[i] * factor);
     }
 #else
     for (int32_t i = 0; i < length; ++i) {

@@ -9,7 +9,7 @@ endif()
 tool_case(check STATUS 0 ARGS check ${OWN_PLUGIN}
   STDOUT "ruxSpline takes 2 arrays then 2 numbers" " passed, 0 failed")
 tool_case(check_sound_fixture_json STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_none>
-  STDOUT "\"name\": \"Half takes 0 arrays then 1 number\"" "\"passed\": 27, \"failed\": 0}")
+  STDOUT "\"name\": \"Half takes 0 arrays then 1 number\"" "\"passed\": 28, \"failed\": 0}")
 # check_fault(FAULT property): the faulty plug-in built with FAULT fails `property` and nothing else.
 # The race fixture fails `threads` only once enough calls were seen to overlap, whatever the
 # machine's load; too few overlaps would be a skip, which fails its case too.
@@ -41,6 +41,17 @@ check_fault(WRITES_BEFORE_RESULT bounds)
 check_fault(READS_BEFORE_AT_INF  bounds)
 check_fault(TABLE_CHANGES        table-address)
 check_fault(COUNT_EXCEEDS        table)
+check_fault(WRITES_ARGUMENT      bounds)
+check_fault(READS_RESULT         filled)
+check_fault(FLUSHES_DENORMALS    host-state)
+check_fault(ROUNDS_UP            host-state)
+check_fault(REOPENS_GUARD        host-state)
+# Signal handlers are read back on Linux only: on Windows the same faults are a console handler
+# and a vectored exception handler, which the probe cannot read.
+if(NOT WIN32)
+  check_fault(TAKES_SIGNALS      host-state)
+  check_fault(MENDS_FAULTS       host-state)
+endif()
 # An entry point that throws while the plug-in is set up fails load.
 tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"

@@ -14,6 +14,7 @@
 #include "host/EntryPoints.h"
 #include "probe/Channel.h"
 #include "probe/FaultWatch.h"
+#include "probe/HostState.h"
 #include "standin/HostError.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
@@ -114,6 +115,7 @@ class Loaded {
 
     void Init() const {
         Guarded(Property::Load, kEntryPointNames[kInitEntry], [&] { return exports_.Init(); });
+        ReadBackHostState("after Init");
     }
 
     void Site(Services services) const {
@@ -256,8 +258,10 @@ class FunctionProbe {
         for (size_t k : list) {
             const std::string where = std::to_string(k);
             Start(k, Placement::EndAtGuard);
-            const CallOutcome once = CallRoutine(entry_, cases_[k], Placement::EndAtGuard);
+            const CallOutcome once =
+                CallRoutine(entry_, cases_[k], Placement::EndAtGuard, Prefill::Unwritten, true);
             plugin_.CompareTable(where, Placement::EndAtGuard);
+            ReportHostState("after this call", once.stateChange, where, Placement::EndAtGuard);
             if (!once.argumentProblem.empty()) {
                 Fail(Property::Bounds, where, Placement::EndAtGuard, once.argumentProblem);
             }
@@ -273,8 +277,9 @@ class FunctionProbe {
             }
             Start(k, Placement::StartAtGuard);
             const CallOutcome twice =
-                CallRoutine(entry_, cases_[k], Placement::StartAtGuard, Prefill::Mixed);
+                CallRoutine(entry_, cases_[k], Placement::StartAtGuard, Prefill::Mixed, true);
             plugin_.CompareTable(where, Placement::StartAtGuard);
+            ReportHostState("after this call", twice.stateChange, where, Placement::StartAtGuard);
             if (!twice.argumentProblem.empty()) {
                 Fail(Property::Bounds, where, Placement::StartAtGuard, twice.argumentProblem);
             }
@@ -509,6 +514,7 @@ std::vector<size_t> Range(size_t first, size_t count) {
 }
 
 void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
+    KeepHostState();
     // Whether the file is a plug-in is the loader's answer, as in `run`: a refusal ends the
     // probe with it, for the checker to refuse the file in its words.
     std::unique_ptr<Loaded> loaded;
@@ -519,6 +525,7 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
         return;
     }
     Loaded& plugin = *loaded;
+    ReadBackHostState("after loading the library");
     switch (request.kind) {
         case ProbeKind::Load:
             LoadProbe(plugin);
@@ -579,6 +586,7 @@ int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
     // A probe that cannot run (the library lacks an entry point after all) breaks load.
     try {
         RunProbeKind(settings, request);
+        ReadBackHostState("at the end of the probe");
     } catch (const std::exception& error) {
         const std::string detail = std::string("the probe could not run: ") + error.what();
         SendFault(Property::Load, detail.data(), detail.size());

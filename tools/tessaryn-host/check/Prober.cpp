@@ -103,7 +103,7 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
                     over = true;
                     break;
                 }
-                over = Take(*message, end, limit, callLimit, handler);
+                over = Take(*message, doing, end, limit, callLimit, handler);
                 break;
             }
             case ProbeProcess::Next::Garbled:
@@ -145,8 +145,8 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
     return end;
 }
 
-bool Prober::Take(const Message& message, ProbeEnd& end, Milliseconds& limit,
-                  Milliseconds callLimit, const Handler& handler) {
+bool Prober::Take(const Message& message, const std::string& doing, ProbeEnd& end,
+                  Milliseconds& limit, Milliseconds callLimit, const Handler& handler) {
     if (message.word == "ready") {
         limit = kLoadLimit;
     } else if (message.word == "loaded") {
@@ -164,6 +164,11 @@ bool Prober::Take(const Message& message, ProbeEnd& end, Milliseconds& limit,
         end.property = message.property;
         end.detail = message.Detail();
         return true;
+    } else if (message.word == "fail" && message.property == Property::HostState && !message.call) {
+        // Any probe may find the host's state changed outside its calls.
+        if (plugin_ != nullptr) {
+            plugin_->Record(Property::HostState, Verdict::Fail, doing, message.Detail());
+        }
     } else if (message.word == "end") {
         end.how = ProbeEnd::How::Finished;
         return true;

@@ -78,8 +78,8 @@ class Prober {
 
   private:
     // Handles one message; true when it ends the probe.
-    bool Take(const Message& message, ProbeEnd& end, Milliseconds& limit, Milliseconds callLimit,
-              const Handler& handler);
+    bool Take(const Message& message, const std::string& doing, ProbeEnd& end, Milliseconds& limit,
+              Milliseconds callLimit, const Handler& handler);
 
     void Note(const std::string& doing, size_t bytes);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "check/CheckHost.h"
+#include "probe/HostState.h"
 #include "standin/Plugin.h"
 
 namespace tessaryn::check {
@@ -124,7 +125,7 @@ std::string CallArguments::Changed() const {
     return "";
 }
 
-CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill) const {
+CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill, bool readBack) const {
     CheckCall scope(length_, close_.data(), placement_, prefill);
     CallOutcome outcome;
     try {
@@ -137,14 +138,17 @@ CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill) con
         outcome.exception = "an exception of unknown type reached the host";
     }
     outcome.argumentProblem = Changed();
+    if (readBack) {
+        outcome.stateChange = HostStateChange();
+    }
     return outcome;
 }
 
 CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
-                        Prefill prefill) {
+                        Prefill prefill, bool readBack) {
     CallArguments arguments(entry, call.length, placement);
     arguments.Fill(call);
-    return arguments.Call(entry, prefill);
+    return arguments.Call(entry, prefill, readBack);
 }
 
 }  // namespace tessaryn::check

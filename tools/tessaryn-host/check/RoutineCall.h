@@ -24,6 +24,8 @@ struct CallOutcome {
     // An argument array or the argument list that holds other bits after the call, however
     // its memory was made writable; empty when the routine left them as the host filled them.
     std::string argumentProblem;
+    // What the routine left changed of the host's state (HostStateChange), when read back.
+    std::string stateChange;
     // The result as bits: its type code, then the number or every element of the array.
     std::vector<uint32_t> bits;
 };
@@ -40,8 +42,10 @@ class CallArguments {
     Placement placement() const { return placement_; }
 
     // Calls the entry's routine with the arguments as last filled, its result arrays filled
-    // as `prefill` says.
-    CallOutcome Call(const FunctionEntry& entry, Prefill prefill = Prefill::Unwritten) const;
+    // as `prefill` says; with `readBack`, reads the host's state back while the call's arrays
+    // and their guard pages still exist.
+    CallOutcome Call(const FunctionEntry& entry, Prefill prefill = Prefill::Unwritten,
+                     bool readBack = false) const;
 
   private:
     // How the arguments differ from what Fill wrote; empty when they do not.
@@ -61,6 +65,6 @@ class CallArguments {
 
 // One call with fresh arguments of the case, placed as asked.
 CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
-                        Prefill prefill = Prefill::Unwritten);
+                        Prefill prefill = Prefill::Unwritten, bool readBack = false);
 
 }  // namespace tessaryn::check

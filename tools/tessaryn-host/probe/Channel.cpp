@@ -41,6 +41,10 @@ void OpenChannel(intptr_t handle, const Token& token) {
     g_token = token;
 }
 
+intptr_t ChannelHandle() {
+    return g_handle;
+}
+
 void Send(const std::vector<std::string>& fields) {
     const std::string frame = EncodeFrame(g_token, fields);
     const std::lock_guard<std::mutex> lock(g_sending);

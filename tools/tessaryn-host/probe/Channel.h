@@ -16,6 +16,9 @@ namespace tessaryn::check {
 // plug-in's. Frames go out whole, from any thread and from a fault handler.
 void OpenChannel(intptr_t handle, const Token& token);
 
+// The channel's descriptor or handle, which the plug-in must leave open and in place.
+intptr_t ChannelHandle();
+
 // One message: its word, then its fields. Safe from several threads at once.
 void Send(const std::vector<std::string>& fields);
 

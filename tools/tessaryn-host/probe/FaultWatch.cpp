@@ -176,6 +176,16 @@ void InstallFaultReports(Property crashProperty) {
 #endif
 }
 
+std::vector<WatchedMapping> WatchedMappings() {
+    std::vector<WatchedMapping> mappings;
+    for (const Region& region : g_regions) {
+        if (region.state.load(std::memory_order_acquire) == kReady) {
+            mappings.push_back({region.begin, region.end, region.name});
+        }
+    }
+    return mappings;
+}
+
 WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, Property property,
                              const char* name)
     : slot_(-1) {

@@ -1,6 +1,9 @@
 // What a fault in a probe process breaks, and the message that reports it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "probe/Properties.h"
 #include "support/GuardedBuffer.h"
 
@@ -16,6 +19,16 @@ void InstallFaultReports(Property crashProperty);
 // reading the table, calling routines). `stage`, a string literal or null, names what runs
 // ("Init"): a crash report then says "Init crashed: SIGSEGV ...".
 void SetCrashProperty(Property crashProperty, const char* stage = nullptr);
+
+// A watched region's mapping, whose first and last pages must stay without access.
+struct WatchedMapping {
+    uintptr_t begin;
+    uintptr_t end;
+    const char* name;
+};
+
+// Every region watched now. Only while no other thread adds or removes one.
+std::vector<WatchedMapping> WatchedMappings();
 
 class WatchedRegion {
   public:

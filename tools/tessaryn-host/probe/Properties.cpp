@@ -5,7 +5,7 @@
 
 namespace tessaryn::check {
 
-const PropertyText kProperties[17] = {
+const PropertyText kProperties[18] = {
     {Property::Load, PropertyScope::Plugin, "load",
      "the library loads, and `Init`, `GetPluginInfo`, `SetSiteInterface` and "
      "`GetFunctionTable` return, within 10 seconds, without a crash and without ending the "
@@ -29,6 +29,11 @@ const PropertyText kProperties[17] = {
     {Property::Processes, PropertyScope::Plugin, "processes",
      "no process that the plug-in starts is still running when its probe ends (a host that "
      "unloads the plug-in would keep it)"},
+    {Property::HostState, PropertyScope::Plugin, "host-state",
+     "after loading, after `Init` and after every call the host finds what it owns as it left "
+     "it: the floating-point environment, the numeric locale, its signal handlers, signal mask "
+     "and alternate signal stack, the no-access pages around its memory, the standard "
+     "descriptors and the probe's channel"},
     {Property::Returns, PropertyScope::Function, "returns",
      "no call crashes (a fault outside the host's memory, an abort) or ends the process"},
     {Property::Bounds, PropertyScope::Function, "bounds",

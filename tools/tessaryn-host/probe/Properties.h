@@ -18,6 +18,7 @@ enum class Property {
     Table,
     TableAddress,
     Processes,
+    HostState,
     Returns,
     Bounds,
     Exceptions,
@@ -40,7 +41,7 @@ struct PropertyText {
     const char* description;
 };
 
-extern const PropertyText kProperties[17];
+extern const PropertyText kProperties[18];
 
 const PropertyText& TextOf(Property property);
 const char* NameOf(Property property);

@@ -1,0 +1,354 @@
+// The probe's read-back of the host's state: what a plug-in left changed after its code ran.
+#include "probe/HostState.h"
+
+#include <cfenv>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "probe/Channel.h"
+#include "probe/FaultWatch.h"
+#include "probe/Properties.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#define TESSARYN_X86 1
+#endif
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tessaryn::check {
+
+namespace {
+
+std::string HexOf(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04x", value);
+    return text;
+}
+
+// The floating-point environment as the host's arithmetic depends on it. MXCSR's exception
+// flags are left out: they are sticky status, set by any inexact result.
+struct FloatingPoint {
+#if defined(TESSARYN_X86)
+    unsigned mxcsr = _mm_getcsr() & 0xFFC0u;
+    unsigned x87 = [] {
+        unsigned short word;
+        __asm__ volatile("fnstcw %0" : "=m"(word));
+        return static_cast<unsigned>(word);
+    }();
+#else
+    int rounding = std::fegetround();
+#endif
+};
+
+const char* RoundingName(unsigned mode) {
+    static const char* const kNames[] = {"to nearest", "downward", "upward", "toward zero"};
+    return kNames[mode & 3];
+}
+
+void CompareFloatingPoint(const FloatingPoint& kept, const FloatingPoint& now,
+                          std::vector<std::string>& changes) {
+#if defined(TESSARYN_X86)
+    const unsigned differ = kept.mxcsr ^ now.mxcsr;
+    if ((differ & 0x6000u) != 0) {
+        changes.push_back(std::string("MXCSR's rounding changed from ") +
+                          RoundingName(kept.mxcsr >> 13) + " to " + RoundingName(now.mxcsr >> 13));
+    }
+    if ((differ & 0x8000u) != 0) {
+        changes.push_back(std::string("MXCSR's flush-to-zero was turned ") +
+                          ((now.mxcsr & 0x8000u) != 0 ? "on" : "off"));
+    }
+    if ((differ & 0x0040u) != 0) {
+        changes.push_back(std::string("MXCSR's denormals-are-zero was turned ") +
+                          ((now.mxcsr & 0x0040u) != 0 ? "on" : "off"));
+    }
+    if ((differ & 0x1F80u) != 0) {
+        changes.push_back("MXCSR's exception masks changed from " +
+                          HexOf((kept.mxcsr >> 7) & 0x3F) + " to " +
+                          HexOf((now.mxcsr >> 7) & 0x3F));
+    }
+    if (kept.x87 != now.x87) {
+        changes.push_back("the x87 control word changed from " + HexOf(kept.x87) + " to " +
+                          HexOf(now.x87));
+    }
+#else
+    if (kept.rounding != now.rounding) {
+        changes.push_back("the rounding mode changed");
+    }
+#endif
+}
+
+// A descriptor or handle as far as a plug-in could replace or close it.
+struct Descriptor {
+    const char* name;
+    bool open = false;
+    uint64_t identity[3] = {};
+};
+
+#if defined(_WIN32)
+
+Descriptor Describe(const char* name, HANDLE handle) {
+    Descriptor descriptor{name};
+    DWORD flags = 0;
+    descriptor.open = handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                      GetHandleInformation(handle, &flags) != 0;
+    descriptor.identity[0] = reinterpret_cast<uintptr_t>(handle);
+    descriptor.identity[1] = descriptor.open ? GetFileType(handle) : 0;
+    return descriptor;
+}
+
+std::vector<Descriptor> Descriptors() {
+    return {Describe("standard input", GetStdHandle(STD_INPUT_HANDLE)),
+            Describe("standard output", GetStdHandle(STD_OUTPUT_HANDLE)),
+            Describe("standard error", GetStdHandle(STD_ERROR_HANDLE)),
+            Describe("the probe's channel", reinterpret_cast<HANDLE>(ChannelHandle()))};
+}
+
+// Reading the filter means setting it: put straight back.
+struct Signals {
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = [] {
+        const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
+        SetUnhandledExceptionFilter(current);
+        return current;
+    }();
+};
+
+void CompareSignals(const Signals& kept, const Signals& now, std::vector<std::string>& changes) {
+    if (kept.filter != now.filter) {
+        changes.push_back("the unhandled-exception filter was replaced");
+    }
+}
+
+bool NoAccess(uintptr_t page) {
+    MEMORY_BASIC_INFORMATION info{};
+    return VirtualQuery(reinterpret_cast<const void*>(page), &info, sizeof info) != 0 &&
+           (info.Protect & 0xFF) == PAGE_NOACCESS;
+}
+
+size_t PageSize() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+
+#else
+
+Descriptor Describe(const char* name, int fd) {
+    Descriptor descriptor{name};
+    struct stat status {};
+    descriptor.open = fstat(fd, &status) == 0;
+    descriptor.identity[0] = status.st_dev;
+    descriptor.identity[1] = status.st_ino;
+    descriptor.identity[2] = static_cast<uint64_t>(status.st_mode & S_IFMT) |
+                             (static_cast<uint64_t>(fcntl(fd, F_GETFL) & O_ACCMODE) << 32);
+    return descriptor;
+}
+
+std::vector<Descriptor> Descriptors() {
+    return {Describe("standard input", 0), Describe("standard output", 1),
+            Describe("standard error", 2),
+            Describe("the probe's channel", static_cast<int>(ChannelHandle()))};
+}
+
+constexpr struct {
+    int number;
+    const char* name;
+} kHostSignals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGILL, "SIGILL"},
+                    {SIGFPE, "SIGFPE"},   {SIGABRT, "SIGABRT"}, {SIGINT, "SIGINT"},
+                    {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGPIPE, "SIGPIPE"}};
+constexpr size_t kSignalCount = sizeof kHostSignals / sizeof kHostSignals[0];
+
+// A handler as far as it decides what a signal does.
+struct Disposition {
+    uintptr_t handler = 0;
+    int flags = 0;
+    std::vector<bool> mask;
+};
+
+std::vector<bool> Members(const sigset_t& set) {
+    std::vector<bool> members;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        members.push_back(sigismember(&set, signal) == 1);
+    }
+    return members;
+}
+
+struct Signals {
+    Disposition dispositions[kSignalCount];
+    std::vector<bool> blocked;
+    stack_t alternate{};
+    locale_t threadLocale = uselocale(static_cast<locale_t>(nullptr));
+
+    Signals() {
+        for (size_t k = 0; k < kSignalCount; ++k) {
+            struct sigaction action {};
+            sigaction(kHostSignals[k].number, nullptr, &action);
+            dispositions[k].handler = (action.sa_flags & SA_SIGINFO) != 0
+                                          ? reinterpret_cast<uintptr_t>(action.sa_sigaction)
+                                          : reinterpret_cast<uintptr_t>(action.sa_handler);
+            dispositions[k].flags = action.sa_flags;
+            dispositions[k].mask = Members(action.sa_mask);
+        }
+        sigset_t set;
+        pthread_sigmask(SIG_BLOCK, nullptr, &set);
+        blocked = Members(set);
+        sigaltstack(nullptr, &alternate);
+    }
+};
+
+void CompareSignals(const Signals& kept, const Signals& now, std::vector<std::string>& changes) {
+    std::string replaced;
+    for (size_t k = 0; k < kSignalCount; ++k) {
+        const Disposition& a = kept.dispositions[k];
+        const Disposition& b = now.dispositions[k];
+        if (a.handler != b.handler || a.flags != b.flags || a.mask != b.mask) {
+            replaced += (replaced.empty() ? "" : ", ") + std::string(kHostSignals[k].name);
+        }
+    }
+    if (!replaced.empty()) {
+        changes.push_back("the handling of " + replaced + " changed");
+    }
+    if (kept.blocked != now.blocked) {
+        changes.push_back("the signal mask changed");
+    }
+    if (kept.alternate.ss_sp != now.alternate.ss_sp ||
+        kept.alternate.ss_size != now.alternate.ss_size ||
+        (kept.alternate.ss_flags & SS_DISABLE) != (now.alternate.ss_flags & SS_DISABLE)) {
+        changes.push_back("the alternate signal stack changed");
+    }
+    if (kept.threadLocale != now.threadLocale) {
+        changes.push_back("the calling thread's locale changed");
+    }
+}
+
+// Mappings as the kernel lists them: start, end and whether any access is allowed.
+struct Mapping {
+    uintptr_t begin;
+    uintptr_t end;
+    bool accessible;
+};
+
+std::vector<Mapping> ReadMappings() {
+    std::vector<Mapping> mappings;
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (maps == nullptr) {
+        return mappings;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &begin, &end, permissions) == 3) {
+            mappings.push_back({begin, end, std::strncmp(permissions, "---", 3) != 0});
+        }
+        // The rest of a line longer than the buffer is no new line.
+        while (std::strchr(line, '\n') == nullptr && std::fgets(line, sizeof line, maps)) {
+        }
+    }
+    std::fclose(maps);
+    return mappings;
+}
+
+size_t PageSize() {
+    return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+#endif
+
+struct State {
+    FloatingPoint floatingPoint;
+    std::string locale = std::setlocale(LC_ALL, nullptr);
+    Signals signals;
+    std::vector<Descriptor> descriptors = Descriptors();
+};
+
+// The guard pages that can be accessed now, named.
+void CompareGuards(std::vector<std::string>& changes) {
+    const size_t page = PageSize();
+#if !defined(_WIN32)
+    const std::vector<Mapping> mappings = ReadMappings();
+    const auto NoAccess = [&](uintptr_t address) {
+        for (const Mapping& mapping : mappings) {
+            if (address >= mapping.begin && address < mapping.end) {
+                return !mapping.accessible;
+            }
+        }
+        return false;
+    };
+#endif
+    for (const WatchedMapping& watched : WatchedMappings()) {
+        if (!NoAccess(watched.begin)) {
+            changes.push_back(std::string("the no-access page before ") + watched.name +
+                              " can be accessed");
+        }
+        if (!NoAccess(watched.end - page)) {
+            changes.push_back(std::string("the no-access page after ") + watched.name +
+                              " can be accessed");
+        }
+    }
+}
+
+std::optional<State> g_kept;
+bool g_reported = false;
+
+}  // namespace
+
+void KeepHostState() {
+    g_kept.emplace();
+}
+
+std::string HostStateChange() {
+    if (!g_kept) {
+        return "";
+    }
+    const State now;
+    std::vector<std::string> changes;
+    CompareFloatingPoint(g_kept->floatingPoint, now.floatingPoint, changes);
+    if (g_kept->locale != now.locale) {
+        changes.push_back("the locale changed from " + g_kept->locale + " to " + now.locale);
+    }
+    CompareSignals(g_kept->signals, now.signals, changes);
+    for (size_t k = 0; k < now.descriptors.size(); ++k) {
+        const Descriptor& a = g_kept->descriptors[k];
+        const Descriptor& b = now.descriptors[k];
+        if (a.open != b.open || std::memcmp(a.identity, b.identity, sizeof a.identity) != 0) {
+            changes.push_back(std::string(a.name) + (b.open ? " was replaced" : " was closed"));
+        }
+    }
+    CompareGuards(changes);
+    std::string joined;
+    for (const std::string& change : changes) {
+        joined += (joined.empty() ? "" : "; ") + change;
+    }
+    return joined;
+}
+
+void ReportHostState(const char* after, const std::string& change, const std::string& where,
+                     support::GuardedBuffer::Placement placement) {
+    if (change.empty() || g_reported) {
+        return;
+    }
+    g_reported = true;
+    Send({"fail", PropertyField(Property::HostState), where,
+          placement == support::GuardedBuffer::Placement::StartAtGuard ? "start" : "end",
+          std::string(after) + ": " + change});
+}
+
+void ReadBackHostState(const char* after) {
+    ReportHostState(after, HostStateChange());
+}
+
+}  // namespace tessaryn::check
