@@ -53,6 +53,18 @@ struct FloatingPoint {
 #endif
 };
 
+// Puts the kept environment back, so that the plug-in's other properties are judged under the
+// host's arithmetic, on every thread alike (new threads start with the host's on Windows).
+void RestoreFloatingPoint(const FloatingPoint& kept) {
+#if defined(TESSARYN_X86)
+    _mm_setcsr((_mm_getcsr() & 0x3Fu) | kept.mxcsr);
+    const unsigned short word = static_cast<unsigned short>(kept.x87);
+    __asm__ volatile("fldcw %0" : : "m"(word));
+#else
+    std::fesetround(kept.rounding);
+#endif
+}
+
 const char* RoundingName(unsigned mode) {
     static const char* const kNames[] = {"to nearest", "downward", "upward", "toward zero"};
     return kNames[mode & 3];
@@ -338,7 +350,11 @@ std::string HostStateChange() {
 
 void ReportHostState(const char* after, const std::string& change, const std::string& where,
                      support::GuardedBuffer::Placement placement) {
-    if (change.empty() || g_reported) {
+    if (change.empty()) {
+        return;
+    }
+    RestoreFloatingPoint(g_kept->floatingPoint);
+    if (g_reported) {
         return;
     }
     g_reported = true;
