@@ -45,6 +45,7 @@ check_fault(WRITES_ARGUMENT      bounds)
 check_fault(READS_RESULT         filled)
 check_fault(FLUSHES_DENORMALS    host-state)
 check_fault(ROUNDS_UP            host-state)
+check_fault(ROUNDS_UP_IN_CALL    host-state)
 check_fault(REOPENS_GUARD        host-state)
 # Signal handlers are read back on Linux only: on Windows the same faults are a console handler
 # and a vectored exception handler, which the probe cannot read.
