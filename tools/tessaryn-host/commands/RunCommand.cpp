@@ -45,6 +45,7 @@ struct RunOptions {
     std::string htmlPath;
     std::string numbersPath;
     std::string missing = "error";
+    bool noHeader = false;
     std::vector<std::string> expressions;
     // --panel RESULT=WHERE, as written.
     std::vector<std::string> panels;
@@ -64,6 +65,7 @@ CsvSource Source(const RunOptions& options) {
     if (!options.decimal.empty()) {
         source.decimal = options.decimal == "," ? DecimalMark::Comma : DecimalMark::Point;
     }
+    source.header = !options.noHeader;
     for (const std::string& filter : options.where) {
         const size_t equals = filter.find('=');
         source.where.push_back({filter.substr(0, equals), filter.substr(equals + 1)});
@@ -92,6 +94,8 @@ SettingOption OptionOf(CsvSetting setting) {
             return {"--decimal", "MARK"};
         case CsvSetting::Missing:
             return {"--missing", "CHOICE"};
+        case CsvSetting::NoHeader:
+            return {"--no-header", ""};
     }
     return {"", ""};
 }
@@ -257,12 +261,14 @@ int Run(const RunOptions& options) {
 // that --plugin names (or the default one), with their arguments.
 std::string RunFooter(const RunOptions& options) {
     std::string text =
-        "\nCSV rules: a header row naming the columns, then one row per bar; a sep=X first "
+        "\nCSV rules: a header row naming the columns (Column1, Column2... with --no-header), "
+        "then one row per bar; a sep=X first "
         "line, lines starting with # before the header, and blank lines, are skipped. The "
         "separator is the one of , ; tab | that the header holds most of. Fields may be quoted "
         "with \". A semicolon file writes decimal commas when one of its numbers reads only that "
         "way (1.469,25), and then '.' groups thousands in every number (--decimal sets the "
-        "mark). The column --date-column names, or Date, Time, DateTime or Timestamp (or Date "
+        "mark). The column --date-column names (none numbers the bars), or Date, Time, DateTime or "
+        "Timestamp (or Date "
         "and Time), or one named period, month, year and the like whose values run in order, "
         "dates the bars: ISO dates and date-times (with offsets: labelled in UTC with a Z), "
         "yyyy/mm/dd, yyyymmdd, dd-Mon-yy, dd-Mon-yyyy, Mon dd, yyyy, mm/dd/yyyy, dd/mm/yyyy, "
@@ -329,7 +335,11 @@ Command AddRunCommand(CLI::App& tool) {
                      "the numbers' decimal mark, when not the one the file shows: , or .")
         ->check(OneOf({",", "."}));
     command->add_option(OptionOf(CsvSetting::DateColumn).option, options->data.dateColumn,
-                        "the column that dates the bars, when its name does not say so");
+                        "the column that dates the bars, when its name does not say so; none "
+                        "to number the bars and read every column as data");
+    command->add_flag(OptionOf(CsvSetting::NoHeader).option, options->noHeader,
+                      "the file has no header line: its first line is a bar, and the columns are "
+                      "Column1, Column2...");
     command->add_option(OptionOf(CsvSetting::DateFormat).option, options->data.dateFormat,
                         "the dates' form, strftime-style, such as %d/%m/%Y");
     command

@@ -1,15 +1,19 @@
 // The header row of a price file: its names, refused when blank (but for an index's in the
-// first column) or repeated, the columns that may date the bars, the filters' columns, and where
-// each field goes.
+// first column) or repeated or when the line holds only numbers and dates, or made up for a
+// file without one; the columns that may date the bars, the filters' columns, and where each
+// field goes.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
+#include "csv/CellNumber.h"
 #include "csv/CsvLayout.h"
+#include "csv/DateForms.h"
 #include "csv/SettingError.h"
 #include "standin/Names.h"
 #include "support/AsciiText.h"
 #include "text/InputError.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::tool::reading {
 
@@ -102,11 +106,48 @@ std::optional<std::pair<size_t, size_t>> FirstRepeatedName(const std::vector<std
     return std::nullopt;
 }
 
+// Whether a cell reads as a number under the mark given, or either mark, or as a date of any
+// form.
+bool NumberOrDate(std::string_view cell, const CsvSource& source) {
+    for (DecimalMark mark : {DecimalMark::Point, DecimalMark::Comma}) {
+        if (source.decimal.value_or(mark) == mark) {
+            const CellNumber::Kind kind = ReadCellNumber(cell, mark).kind;
+            if (kind == CellNumber::Kind::Number || kind == CellNumber::Kind::OutOfRange) {
+                return true;
+            }
+        }
+    }
+    DateValue value;
+    for (int form = 0; form < kDayFormCount; ++form) {
+        if (ReadDate(cell, static_cast<DayForm>(form), value) != DateRead::NotThisForm) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header,
-                                     const std::string& place) {
+                                     const CsvSource& source, const std::string& place) {
     const size_t count = header.size();
     std::vector<std::string> names;
     names.reserve(count);
+    if (!source.header) {
+        for (size_t k = 0; k < count; ++k) {
+            names.push_back("Column" + std::to_string(k + 1));
+        }
+        return names;
+    }
+    // Taken as names, a bar's cells would lose the bar without a word.
+    if (std::all_of(header.begin(), header.end(), [&](std::string_view cell) {
+            return NumberOrDate(support::TrimBlanks(cell), source);
+        })) {
+        throw SettingError(
+            place + "the first line holds no column names, only numbers and dates (" +
+            QuotedField(support::TrimBlanks(header[0])) +
+            (count > 1 ? ", " + QuotedField(support::TrimBlanks(header[1])) : "") +
+            (count > 2 ? ", ..." : "") + "); give " + SettingText(CsvSetting::NoHeader, "") +
+            " if the file has no header line");
+    }
     for (size_t k = 0; k < count; ++k) {
         names.emplace_back(support::TrimBlanks(header[k]));
         // The first column may be a data frame's index, which is written without a name.
@@ -122,10 +163,13 @@ std::vector<std::string> HeaderNames(const std::vector<std::string_view>& header
     return names;
 }
 
-// The date columns of a header: the one the source names; else the one of a plain date name
-// (or Date and Time); else those of weaker names.
-std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const CsvSource& source,
-                                    const std::string& place) {
+// The date columns of a header: none when the source says so; the one the source names; else
+// the one of a plain date name (or Date and Time); else those of weaker names. Without a
+// header, the first column may date the bars as a weakly named one does, when its first cell
+// is text.
+std::vector<DateColumn> DateColumns(const std::vector<std::string>& names,
+                                    const std::vector<std::string_view>& header,
+                                    const CsvSource& source, const std::string& place) {
     const auto column = [&](std::vector<size_t> fields, std::string name, bool weak) {
         DateColumn date;
         date.fields = std::move(fields);
@@ -136,6 +180,9 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const
         return date;
     };
     std::vector<DateColumn> dates;
+    if (source.dateColumn == kNoDateColumn) {
+        return dates;
+    }
     if (!source.dateColumn.empty()) {
         const std::optional<size_t> found = FindName(names, source.dateColumn);
         if (!found) {
@@ -143,6 +190,12 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const
                                place + "the header has no such column");
         }
         dates.push_back(column({*found}, names[*found], false));
+        return dates;
+    }
+    if (!source.header) {
+        if (ReadCellNumber(header[0], DecimalMark::Point).kind == CellNumber::Kind::NotANumber) {
+            dates.push_back(column({0}, names[0], true));
+        }
         return dates;
     }
     std::vector<size_t> plain;
@@ -180,12 +233,12 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names, const
 
 Layout ReadHeader(const std::vector<std::string_view>& header, const CsvSource& source,
                   FileBars& read, std::vector<ColumnRead>& columns, const std::string& place) {
-    const std::vector<std::string> names = HeaderNames(header, place);
+    const std::vector<std::string> names = HeaderNames(header, source, place);
     Layout layout;
     layout.fieldCount = names.size();
     layout.unnamedIndex = names[0].empty();
     layout.headerPlace = place;
-    layout.dates = DateColumns(names, source, place);
+    layout.dates = DateColumns(names, header, source, place);
     for (const RowFilter& filter : source.where) {
         const std::optional<size_t> found = FindName(names, filter.column);
         if (!found) {

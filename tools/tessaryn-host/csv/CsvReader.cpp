@@ -170,10 +170,11 @@ const DateColumn* ChooseDates(FileBars& read, Layout& layout, std::vector<Column
 }
 
 // An unnamed first column that does not date the bars is left out, with a note, when its
-// values are whole numbers, as an index that numbers the rows; anything else in it is refused,
-// since nothing says what it is.
+// values are whole numbers, as an index that numbers the rows, or when the bars are numbered
+// as asked (no expression can name it); anything else in it is refused, since nothing says
+// what it is.
 void FinishIndex(FileBars& read, const Layout& layout, std::vector<ColumnRead>& columns,
-                 const DateColumn* dating) {
+                 const DateColumn* dating, bool numberedAsAsked) {
     if (!layout.unnamedIndex || (dating != nullptr && dating->fields[0] == 0)) {
         return;
     }
@@ -184,7 +185,7 @@ void FinishIndex(FileBars& read, const Layout& layout, std::vector<ColumnRead>& 
     const bool whole = numbers && std::all_of(values.begin(), values.end(), [](float value) {
                            return value != EMPTY_VALUE && std::floor(value) == value;
                        });
-    if (!whole) {
+    if (!whole && !numberedAsAsked) {
         // Text in the column was read as dates, which says why it does not date the bars.
         const auto dates = std::find_if(
             layout.dates.begin(), layout.dates.end(),
@@ -197,9 +198,13 @@ void FinishIndex(FileBars& read, const Layout& layout, std::vector<ColumnRead>& 
             "; give it a name");
     }
     EraseColumn(read, columns, index);
-    read.report.notes.push_back(read.bars.source +
-                                ": column 1 has no name and holds whole numbers, an index of the "
-                                "rows as df.to_csv() writes it; it is left out");
+    read.report.notes.push_back(
+        whole ? SettingText(read.bars.source +
+                            ": column 1 has no name and holds whole numbers, an index of the "
+                            "rows as df.to_csv() writes it; it is left out")
+              : read.bars.source + ": column 1 has no name, and " +
+                    SettingText(CsvSetting::DateColumn, kNoDateColumn) +
+                    " reads no dates from it; it is left out");
 }
 
 // A column whose values all read as dates though its name does not say so.
@@ -233,38 +238,6 @@ struct Reading {
     QuotedFields quoted;
     std::string dateText;
 };
-
-// Reads up to the header row, and the header: the separator, where each field goes, the
-// decimal mark to read with.
-void StartReading(Reading& reading) {
-    const std::string& source = reading.read.bars.source;
-    std::string_view line;
-    bool found = false;
-    char delimiter = reading.source.delimiter;
-    while (!found && reading.lines.Next(line)) {
-        // A spreadsheet's "sep=;" first line names the separator.
-        if (reading.lines.Number() == 1 && line.size() == 5 && line.substr(0, 4) == "sep=") {
-            delimiter = delimiter != 0 ? delimiter : line[4];
-            continue;
-        }
-        found = !support::TrimBlanks(line).empty() && line.front() != '#';
-    }
-    if (!found) {
-        throw InputError(source + ": no header row");
-    }
-    const std::string headerPlace = Place(source, reading.lines.Number());
-    reading.delimiter = delimiter != 0 ? delimiter : DetectDelimiter(line);
-    try {
-        SplitFields(line, reading.delimiter, reading.fields, reading.quoted);
-    } catch (const InputError& error) {
-        throw InputError(headerPlace + error.what());
-    }
-    reading.layout =
-        ReadHeader(reading.fields, reading.source, reading.read, reading.columns, headerPlace);
-    reading.markOpen = !reading.source.decimal && reading.delimiter == ';';
-    reading.fixedMark = reading.source.decimal.value_or(DecimalMark::Point);
-    reading.watching = reading.layout.dates.empty();
-}
 
 // Whether a row's fields pass every filter; counts each filter's matches.
 bool Kept(Layout& layout, const std::vector<std::string_view>& fields) {
@@ -382,6 +355,41 @@ void ReadRow(Reading& reading, std::string_view line) {
     ++bars.barCount;
 }
 
+// Reads up to the header row, and the header: the separator, where each field goes, the
+// decimal mark to read with; for a file without a header, the first row too.
+void StartReading(Reading& reading) {
+    const std::string& source = reading.read.bars.source;
+    std::string_view line;
+    bool found = false;
+    char delimiter = reading.source.delimiter;
+    while (!found && reading.lines.Next(line)) {
+        // A spreadsheet's "sep=;" first line names the separator.
+        if (reading.lines.Number() == 1 && line.size() == 5 && line.substr(0, 4) == "sep=") {
+            delimiter = delimiter != 0 ? delimiter : line[4];
+            continue;
+        }
+        found = !support::TrimBlanks(line).empty() && line.front() != '#';
+    }
+    if (!found) {
+        throw InputError(source + ": no header row");
+    }
+    const std::string headerPlace = Place(source, reading.lines.Number());
+    reading.delimiter = delimiter != 0 ? delimiter : DetectDelimiter(line);
+    try {
+        SplitFields(line, reading.delimiter, reading.fields, reading.quoted);
+    } catch (const InputError& error) {
+        throw InputError(headerPlace + error.what());
+    }
+    reading.layout =
+        ReadHeader(reading.fields, reading.source, reading.read, reading.columns, headerPlace);
+    reading.markOpen = !reading.source.decimal && reading.delimiter == ';';
+    reading.fixedMark = reading.source.decimal.value_or(DecimalMark::Point);
+    reading.watching = reading.layout.dates.empty() && reading.source.dateColumn != kNoDateColumn;
+    if (!reading.source.header) {
+        ReadRow(reading, line);
+    }
+}
+
 // A note on the first column whose values all read as dates while the bars are numbered.
 void NoteUnnamedDates(Reading& reading) {
     FileBars& read = reading.read;
@@ -428,7 +436,8 @@ void FinishReading(Reading& reading) {
     FinishColumns(read, reading.columns, mark, reading.markOpen ? reading.fileMark.Evidence() : "",
                   source.decimal.has_value());
     FinishIndex(read, reading.layout, reading.columns,
-                ChooseDates(read, reading.layout, reading.columns));
+                ChooseDates(read, reading.layout, reading.columns),
+                source.dateColumn == kNoDateColumn);
     NoteUnnamedDates(reading);
     read.report.closeName = source.CloseColumn();
     for (size_t k = 0; k < bars.columns.size(); ++k) {

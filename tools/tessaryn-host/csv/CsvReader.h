@@ -17,6 +17,9 @@ struct RowFilter {
     std::string value;
 };
 
+// The date column that numbers the bars: there is none.
+inline constexpr const char* kNoDateColumn = "none";
+
 struct CsvSource {
     // The file, or - for standard input.
     std::string path;
@@ -24,8 +27,12 @@ struct CsvSource {
     char delimiter = 0;
     // The decimal mark; none to find it from the file.
     std::optional<DecimalMark> decimal;
-    // The column that dates the bars; empty to find it by its name.
+    // The column that dates the bars; empty to find it by its name; kNoDateColumn to number the
+    // bars and read every column as data.
     std::string dateColumn;
+    // Whether the first line names the columns; without, it is a bar, and the columns are
+    // Column1, Column2...
+    bool header = true;
     // The dates' form, strftime-style; empty to find it from the dates.
     std::string dateFormat;
     std::vector<RowFilter> where;

@@ -19,6 +19,8 @@ const char* SettingWords(CsvSetting setting) {
             return "decimal mark";
         case CsvSetting::Missing:
             return "missing values' fate";
+        case CsvSetting::NoHeader:
+            return "headerless reading";
     }
     return "";
 }

@@ -18,6 +18,8 @@ enum class CsvSetting {
     Close,
     Decimal,
     Missing,
+    // That the file has no header line: its first line is a bar.
+    NoHeader,
 };
 
 // What a setting is, in words that need no command line: "date column".
