@@ -123,6 +123,33 @@ tool_case(csv_unnamed_dates STATUS 0
 tool_case(csv_date_column_given STATUS 0
   ARGS run --data ${CSV}/unnamed_dates.csv --date-column when "Close * 1"
   STDOUT "When,Close * 1\n2000-01-01,1\n2000-01-02,2\n")
+# A file without a header line: its columns are named by place, the first line is a bar, and a
+# first column of text dates the bars as a weakly named one does.
+tool_case(csv_no_header STATUS 0
+  ARGS run --data ${CSV}/no_header.csv --no-header "BarIndex * 1"
+  STDOUT "Column1,BarIndex * 1\n2024-01-02,0\n2024-01-03,1\n2024-01-04,2\n")
+tool_case(csv_no_header_close STATUS 0
+  ARGS run --data ${CSV}/no_header.csv --no-header --close Column2 "ExampleMA(Column2, 1)" "ExampleMACD()"
+  STDOUT "Column1,\"ExampleMA(Column2, 1)\",ExampleMACD()\n2024-01-02,,0\n2024-01-03,2.5,0.07977208\n2024-01-04,3.5,0.22113457\n")
+tool_case(csv_no_header_numbers_first STATUS 0
+  ARGS run --data ${CSV}/no_header_numbers.csv --no-header "Column1 * 1"
+  STDOUT "Bar,Column1 * 1\n0,1.5\n1,2.5\n"
+  STDERR "column 2 (Column2) holds dates, such as '2024-01-02'" "give --date-column Column2")
+# Names that are numbers beside one that is not make a header.
+tool_case(csv_year_names STATUS 0
+  ARGS run --data ${CSV}/year_names.csv "[2020] * 1" STDOUT "Date,[2020] * 1\n2024-01-02,2\n2024-01-03,3\n")
+# --date-column none: the bars are numbered, a Date column is data and an unnamed index is left
+# out whatever it holds.
+tool_case(csv_date_column_none STATUS 0
+  ARGS run --data ${CSV}/oldest_first.csv --date-column none "BarIndex * 1" "Close * 1"
+  STDOUT "Bar,BarIndex * 1,Close * 1\n0,0,1\n1,1,2\n2,2,3\n3,3,4\n4,4,5.5\n")
+tool_case(csv_date_column_none_index STATUS 0
+  ARGS run --data ${CSV}/index_dates.csv --date-column none "Close * 1"
+  STDOUT "Bar,Close * 1\n0,1\n1,2\n"
+  STDERR "index_dates.csv: column 1 has no name, and --date-column none reads no dates from it; it is left out")
+tool_case(bad_date_column_none_read STATUS 2
+  ARGS run --data ${CSV}/oldest_first.csv ${TRIPWIRE} --date-column none "Date * 1"
+  STDERR "oldest_first.csv:2: column 1 (Date): '2025-01-02' is not a number")
 tool_case(csv_where STATUS 0
   ARGS run --data ${CSV}/long_format.csv --where SYMBOL=MSFT "price * 1"
   STDOUT "date,price * 1\n2000-01-01,39.81\n2000-02-01,36.35\n")

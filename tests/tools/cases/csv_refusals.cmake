@@ -33,6 +33,9 @@ bad_csv(bad_grouping_short      "bad_grouping_short.csv:2: column 2 (Close): '1,
 bad_csv(text_after_quote        "text_after_quote.csv:2: field 3 has text after its closing quote")
 bad_csv(index_text              "index_text.csv:1: column 1 has no name, and its values are neither whole numbers (an index of the rows) nor dates (line 2: 'AAPL' is not a date")
 bad_csv(index_fractions         "index_fractions.csv:1: column 1 has no name, and its values are neither whole numbers (an index of the rows) nor dates; give it a name")
+# A first line of numbers and dates is a bar, never a header.
+bad_csv(no_header               "no_header.csv:1: the first line holds no column names, only numbers and dates ('2024-01-02', '1.5'); give --no-header if the file has no header line")
+bad_csv(no_header_numbers       "no_header_numbers.csv:1: the first line holds no column names, only numbers and dates ('1.5', '2024-01-02')")
 bad_csv(duplicate_names         "duplicate_names.csv:1: column 2 (Close) and column 3 (close) have the same name")
 bad_csv(long_field              "long_field.csv:2: column 2 (Close): 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 characters) is not a number")
 # Price files refused with what to do: a cell that misfits the file's mark, offsets given by
