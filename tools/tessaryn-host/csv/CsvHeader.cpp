@@ -106,9 +106,8 @@ std::optional<std::pair<size_t, size_t>> FirstRepeatedName(const std::vector<std
     return std::nullopt;
 }
 
-// Whether a cell reads as a number under the mark given, or either mark, or as a date of any
-// form.
-bool NumberOrDate(std::string_view cell, const CsvSource& source) {
+// Whether a cell reads as a number under the mark given, or under either mark.
+bool IsNumber(std::string_view cell, const CsvSource& source) {
     for (DecimalMark mark : {DecimalMark::Point, DecimalMark::Comma}) {
         if (source.decimal.value_or(mark) == mark) {
             const CellNumber::Kind kind = ReadCellNumber(cell, mark).kind;
@@ -116,6 +115,14 @@ bool NumberOrDate(std::string_view cell, const CsvSource& source) {
                 return true;
             }
         }
+    }
+    return false;
+}
+
+// Whether a cell reads as a number or as a date of any form.
+bool NumberOrDate(std::string_view cell, const CsvSource& source) {
+    if (IsNumber(cell, source)) {
+        return true;
     }
     DateValue value;
     for (int form = 0; form < kDayFormCount; ++form) {
@@ -193,7 +200,8 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names,
         return dates;
     }
     if (!source.header) {
-        if (ReadCellNumber(header[0], DecimalMark::Point).kind == CellNumber::Kind::NotANumber) {
+        const std::string_view first = support::TrimBlanks(header[0]);
+        if (!first.empty() && !IsNumber(first, source)) {
             dates.push_back(column({0}, names[0], true));
         }
         return dates;

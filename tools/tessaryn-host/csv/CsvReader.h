@@ -48,15 +48,18 @@ struct CsvSource {
 
 // Reads bars from a CSV file as it streams in. Excel's "sep=X" first line names the separator;
 // lines starting with # before the header, and blank lines (empty fields only, as in ",,,"), are
-// skipped; then a header row naming the columns, and one row per bar, of which the filters keep
-// some. The date column (the one the source names, or Date, Time, DateTime or Timestamp, or the
-// two named Date and Time; or, when its values read as dates in order, one named as dates
-// less plainly: Date Time, period, month, year...) dates the bars, which are turned round when
-// the file runs newest first. Every other column is numeric (see ReadCellNumber), its decimal
-// mark decided from the whole file; a cell without a value is listed in the report, to be
-// refused only if a formula reads its column. Without a date column every column is numeric and
-// the bars are numbered. Throws InputError naming the file, the line and the column; a SettingError
-// when its words name a setting to give or the one at fault.
+// skipped; then a header row naming the columns (refused when its every cell is a number or a
+// date; for a source without one, the columns are Column1, Column2... and the first line is a
+// row), and one row per bar, of which the filters keep some. The date column (the one the source
+// names, or Date, Time, DateTime or Timestamp, or the two named Date and Time; or, when its
+// values read as dates in order, one named as dates less plainly: Date Time, period, month,
+// year..., or without a header the first column if its first cell is text) dates the bars, which
+// are turned round when the file runs newest first. Every other column is numeric (see
+// ReadCellNumber), its decimal mark decided from the whole file; a cell without a value is
+// listed in the report, to be refused only if a formula reads its column. Without a date column
+// (or with kNoDateColumn given) every column is numeric and the bars are numbered. Throws
+// InputError naming the file, the line and the column; a SettingError when its words name a
+// setting to give or the one at fault.
 FileBars ReadCsv(const CsvSource& source);
 
 }  // namespace tessaryn::tool
