@@ -32,6 +32,8 @@
 //   FAULT_COUNT_EXCEEDS    the table's count is one more than its entries, which end where
 //                          memory ends
 //   FAULT_SLOW_CALL        Half takes 1.1 s for +inf on two bars: slow, within the limit
+//   FAULT_SLOW_EVERY_CALL  Half takes 1.5 s on every call: each within the limit, the whole
+//                          check far beyond any
 //   FAULT_WRITES_ARGUMENT  Scaled makes its argument array writable and writes 777 into it
 //   FAULT_FLUSHES_DENORMALS load-time code sets flush-to-zero and denormals-are-zero, as
 //                          start-up code built with fast-math options does
@@ -346,6 +348,9 @@ FormulaValue Half(int32_t, const FormulaValue* args) {
         SITE.ArrayLength() == 2) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
+#endif
+#if defined(FAULT_SLOW_EVERY_CALL)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 #endif
 #if defined(FAULT_WRITES_BEFORE_RESULT)
     if (SITE_GIVEN && SITE.NewArrayResult != nullptr && SITE.ArrayLength != nullptr) {

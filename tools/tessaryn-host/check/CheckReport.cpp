@@ -65,6 +65,14 @@ void ReportGroup::Record(Property property, Verdict verdict, const std::string& 
     }
 }
 
+void ReportGroup::SkipPassing(const std::string& detail, const std::set<Property>& settled) {
+    for (PropertyResult& result : properties) {
+        if (result.verdict == Verdict::Pass && settled.count(result.property) == 0) {
+            result = {result.property, Verdict::Skip, "", detail};
+        }
+    }
+}
+
 size_t CheckReport::Count(Verdict verdict) const {
     size_t count = 0;
     for (const ReportGroup& group : groups) {

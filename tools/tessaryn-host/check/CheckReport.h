@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct ReportGroup {
     const PropertyResult& At(Property property) const;
     PropertyResult& At(Property property);
     bool Failed(Property property) const { return At(property).verdict == Verdict::Fail; }
+    // Skips every property still passing, but those `settled`, with this detail: what was not
+    // checked to the end is not known to hold.
+    void SkipPassing(const std::string& detail, const std::set<Property>& settled = {});
 };
 
 struct CheckReport {
@@ -48,6 +52,9 @@ struct CheckReport {
     // Whether the loader refused the file, or it lacks an entry point, after its load-time code
     // ran and left something to report (under `load`): status 2, as for any file refused.
     bool refused = false;
+    // Whether the time limit ended the check before every probe had run: status 1, as for a
+    // failure.
+    bool unfinished = false;
 
     size_t Count(Verdict verdict) const;
 };

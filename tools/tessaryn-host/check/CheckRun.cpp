@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "check/FunctionCheck.h"
 #include "check/Prober.h"
@@ -66,8 +67,10 @@ std::string Joined(const std::vector<std::string>& problems) {
 }
 
 // A probe of one of the plug-in's own properties: passes unless its messages or a fault at its
-// guards say otherwise; any other early end fails it with the probe's description.
-void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property property) {
+// guards say otherwise; any other early end fails it with the probe's description. Once it has
+// run to its end, the property is `settled`.
+void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property property,
+                    std::set<Property>& settled) {
     ProbeRequest request;
     request.kind = kind;
     const ProbeEnd end = prober.Run(request, std::string("the ") + NameOf(property) + " probe",
@@ -79,6 +82,15 @@ void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property
     if (end.Early()) {
         group.Record(property, Verdict::Fail, "", end.detail);
     }
+    settled.insert(property);
+}
+
+// A check that its time limit ended says so, beside the properties it skipped.
+void Unfinished(CheckReport& report) {
+    report.unfinished = true;
+    report.notes.push_back(
+        "the check stopped at its time limit, before every probe had run: the properties it "
+        "had not finished are skipped");
 }
 
 }  // namespace
@@ -93,17 +105,26 @@ RecordsRead ReadRecords(CheckSettings settings) {
     return LoadRecords(prober, tableAddress);
 }
 
-CheckReport RunCheck(CheckSettings settings) {
+CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
     const standin::PluginFile file(settings.pluginPath);
     settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
     PrepareProbing();
     CheckReport report{settings.pluginPath, settings.seed, settings.threads, {}, {}};
     ReportGroup plugin("Plug-in", PropertyScope::Plugin);
-    Prober prober(settings, &plugin, &report.notes);
+    Prober prober(settings, &plugin, &report.notes, &budget);
 
     std::optional<std::string> tableAddress;
-    const RecordsRead read = LoadRecords(prober, tableAddress);
+    RecordsRead read;
+    try {
+        read = LoadRecords(prober, tableAddress);
+    } catch (const TimeLimitReached& reached) {
+        // Nothing is known of the functions of a table that was not read.
+        plugin.SkipPassing(reached.detail);
+        Unfinished(report);
+        report.groups.push_back(plugin);
+        return report;
+    }
     // A refused file whose load-time code left nothing behind is refused as any input is.
     if (!read.refusal.empty() && report.notes.empty() && read.leftProcesses.empty()) {
         throw standin::HostError(read.refusal);
@@ -112,12 +133,7 @@ CheckReport RunCheck(CheckSettings settings) {
     if (!read.loadFailure.empty() || report.refused) {
         plugin.Record(Property::Load, Verdict::Fail, "",
                       report.refused ? read.refusal : read.loadFailure);
-        for (PropertyResult& result : plugin.properties) {
-            if (result.verdict == Verdict::Pass && result.property != Property::Processes) {
-                result = {result.property, Verdict::Skip, "",
-                          "not checked: the plug-in does not load"};
-            }
-        }
+        plugin.SkipPassing("not checked: the plug-in does not load", {Property::Processes});
         report.groups.push_back(plugin);
         return report;
     }
@@ -135,15 +151,24 @@ CheckReport RunCheck(CheckSettings settings) {
     if (tableAddress) {
         plugin.Record(Property::TableAddress, Verdict::Fail, "", *tableAddress);
     }
-    RunPluginProbe(prober, plugin, ProbeKind::InfoBounds, Property::InfoBounds);
-    RunPluginProbe(prober, plugin, ProbeKind::SiteBounds, Property::SiteBounds);
-
+    // What the load probe alone judges; every probe may still fail the others.
+    std::set<Property> settled = {Property::InfoRecord, Property::Table};
     std::vector<ReportGroup> functions;
+    try {
+        RunPluginProbe(prober, plugin, ProbeKind::InfoBounds, Property::InfoBounds, settled);
+        RunPluginProbe(prober, plugin, ProbeKind::SiteBounds, Property::SiteBounds, settled);
+    } catch (const TimeLimitReached&) {
+        // The functions' checks, each of which meets the limit at once, mark their properties.
+    }
     // A table that cannot be read whole is not called.
     if (read.tableFailure.empty()) {
         for (const Function& function : Functions(read.records.table)) {
             functions.push_back(CheckFunction(settings, prober, plugin, function));
         }
+    }
+    if (prober.Unfinished()) {
+        plugin.SkipPassing(*prober.Unfinished(), settled);
+        Unfinished(report);
     }
     report.groups.push_back(plugin);
     report.groups.insert(report.groups.end(), functions.begin(), functions.end());

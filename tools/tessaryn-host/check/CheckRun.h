@@ -6,6 +6,7 @@
 
 #include "check/CheckReport.h"
 #include "check/Probe.h"
+#include "check/Prober.h"
 #include "standin/RecordRules.h"
 
 namespace tessaryn::check {
@@ -15,8 +16,9 @@ namespace tessaryn::check {
 // (standin::PluginFile) and hands it to the probes. Throws HostError when the file is refused:
 // before any probe when it is no regular file; when the load probe's loader refuses it or finds
 // an entry point missing, unless the plug-in's load-time code left output or processes, which
-// the report then gives under `load` (CheckReport::refused).
-CheckReport RunCheck(CheckSettings settings);
+// the report then gives under `load` (CheckReport::refused). Once the budget's time limit is
+// reached, every property not yet settled is skipped as unfinished (CheckReport::unfinished).
+CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget);
 
 // The plug-in's records as a load probe reads them, for a report of them (`info`).
 struct RecordsRead {

@@ -40,20 +40,26 @@ class FunctionCheck {
                  PropertyScope::Function),
           limit_(kCallLimit) {}
 
+    // Once the check's time limit is reached, what the function's probes had not finished is
+    // marked so.
     ReportGroup Run() {
+        try {
+            Probe();
+        } catch (const TimeLimitReached& reached) {
+            group_.SkipPassing(reached.detail);
+        }
+        return group_;
+    }
+
+  private:
+    void Probe() {
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
             RunCalls(services);
         }
         if (processEnds_ >= kMostProcessEnds) {
-            // What did not fail before the probing stopped is not known to hold.
-            for (PropertyResult& result : group_.properties) {
-                if (result.verdict == Verdict::Pass) {
-                    result = {result.property, Verdict::Skip, "",
-                              "not checked: " + std::to_string(kMostProcessEnds) +
-                                  " calls ended their probe process"};
-                }
-            }
-            return group_;
+            group_.SkipPassing("not checked: " + std::to_string(kMostProcessEnds) +
+                               " calls ended their probe process");
+            return;
         }
         ConfirmAlone();
         RunDistinct();
@@ -69,10 +75,8 @@ class FunctionCheck {
         } else {
             RunCopy(copyCases);
         }
-        return group_;
     }
 
-  private:
     // The call that first broke a property, so that it can be made again alone.
     struct Seen {
         Services services;

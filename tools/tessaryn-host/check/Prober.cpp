@@ -86,15 +86,54 @@ std::optional<size_t> Number(const std::string& text) {
     return static_cast<size_t>(std::stoull(text));
 }
 
+Prober::Prober(const CheckSettings& settings, ReportGroup* plugin, std::vector<std::string>* notes,
+               const CheckBudget* budget)
+    : settings_(settings), plugin_(plugin), notes_(notes), budget_(budget), start_(Clock::now()) {}
+
+bool Prober::PastLimit() const {
+    return budget_ != nullptr && Clock::now() - start_ >= budget_->timeLimit;
+}
+
+TimeLimitReached Prober::Stop() {
+    unfinished_ = "not finished within the time limit of " + Seconds(budget_->timeLimit);
+    return {*unfinished_};
+}
+
+Milliseconds Prober::Within(Milliseconds limit) const {
+    if (budget_ == nullptr) {
+        return limit;
+    }
+    // Rounded up, so that a wait that ends at the time left ends at the time limit.
+    const auto left = std::chrono::ceil<Milliseconds>(start_ + budget_->timeLimit - Clock::now());
+    return std::max(Milliseconds(0), std::min(limit, left));
+}
+
+void Prober::Tell(const std::string& doing) const {
+    if (budget_ != nullptr && budget_->progress) {
+        budget_->progress(doing, std::chrono::duration_cast<Milliseconds>(Clock::now() - start_));
+    }
+}
+
 ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
                      Milliseconds callLimit) {
+    if (PastLimit()) {
+        throw Stop();
+    }
+    Tell(doing);
     ProbeEnd end;
     ProbeProcess process(settings_, request, RunProbe);
     std::vector<std::string> fields;
     Milliseconds limit = kStartLimit;
     bool over = false;
+    // A probe that sends message after message is ended by the time limit as one that is
+    // silent is.
+    bool outOfTime = false;
     while (!over) {
-        switch (process.Read(fields, limit)) {
+        if (PastLimit()) {
+            outOfTime = true;
+            break;
+        }
+        switch (process.Read(fields, Within(limit))) {
             case ProbeProcess::Next::Message: {
                 const std::optional<Message> message = Parse(fields);
                 if (!message) {
@@ -112,6 +151,11 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
                 over = true;
                 break;
             case ProbeProcess::Next::TimedOut:
+                if (PastLimit()) {
+                    outOfTime = true;
+                    over = true;
+                    break;
+                }
                 end.how = ProbeEnd::How::TimedOut;
                 end.detail = "no answer within " + Seconds(limit);
                 over = true;
@@ -142,6 +186,9 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
     if (!output_.empty() && notes_ != nullptr) {
         Note(doing, process.OutputBytes());
     }
+    if (outOfTime) {
+        throw Stop();
+    }
     return end;
 }
 
@@ -156,6 +203,7 @@ bool Prober::Take(const Message& message, const std::string& doing, ProbeEnd& en
         end.call = message.call;
         end.placement = message.placement;
         limit = callLimit;
+        Tell(doing);
     } else if (message.word == "round") {
         limit = kRoundLimit;
         handler(message);

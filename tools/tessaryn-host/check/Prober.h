@@ -16,6 +16,7 @@
 namespace tessaryn::check {
 
 using Milliseconds = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 // A call may not take long; a round of the threads probe may.
 constexpr Milliseconds kCallLimit = std::chrono::seconds(2);
@@ -58,6 +59,23 @@ struct ProbeEnd {
 
 using Handler = std::function<void(const Message&)>;
 
+// What the check is doing, for a progress line: the description of the probe that runs ("calls
+// of Half") and the time the check has taken so far. Told at every probe's start and call.
+using Progress = std::function<void(const std::string& doing, Milliseconds taken)>;
+
+// The time the whole check may take, and who is told how it goes (nobody when empty).
+struct CheckBudget {
+    Milliseconds timeLimit;
+    Progress progress;
+};
+
+// Thrown by Prober::Run once the check's time limit is reached: the probe that ran has been
+// ended, and no other starts. Whoever records verdicts marks what it had not finished.
+struct TimeLimitReached {
+    // The detail of a property left unfinished: "not finished within the time limit of 10 s".
+    std::string detail;
+};
+
 // The failure to load and set up that a load probe's early end is.
 std::string LoadFailure(const ProbeEnd& end);
 
@@ -65,13 +83,19 @@ std::string LoadFailure(const ProbeEnd& end);
 // processes fail `processes` and its output goes to the notes.
 class Prober {
   public:
-    Prober(const CheckSettings& settings, ReportGroup* plugin, std::vector<std::string>* notes)
-        : settings_(settings), plugin_(plugin), notes_(notes) {}
+    // Without a budget, probes run without a time limit of the whole.
+    Prober(const CheckSettings& settings, ReportGroup* plugin, std::vector<std::string>* notes,
+           const CheckBudget* budget = nullptr);
 
     // `doing` says what the probe did, for the report ("the load probe"); `callLimit` is the
-    // time each call may take.
+    // time each call may take. Every wait ends by the budget's time limit: throws
+    // TimeLimitReached once it is reached, after reporting what the ended probe left.
     ProbeEnd Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
                  Milliseconds callLimit = kCallLimit);
+
+    // The detail of what the time limit left unfinished, once it ended a probe or kept one
+    // from starting; nothing before.
+    const std::optional<std::string>& Unfinished() const { return unfinished_; }
 
     const std::vector<std::string>& LeftProcesses() const { return leftProcesses_; }
     const std::string& Output() const { return output_; }
@@ -82,10 +106,18 @@ class Prober {
               Milliseconds callLimit, const Handler& handler);
 
     void Note(const std::string& doing, size_t bytes);
+    // The time left, at most `limit`.
+    Milliseconds Within(Milliseconds limit) const;
+    void Tell(const std::string& doing) const;
+    bool PastLimit() const;
+    TimeLimitReached Stop();
 
     const CheckSettings& settings_;
     ReportGroup* plugin_;
     std::vector<std::string>* notes_;
+    const CheckBudget* budget_;
+    Clock::time_point start_;
+    std::optional<std::string> unfinished_;
     std::vector<std::string> leftProcesses_;
     std::string output_;
 };

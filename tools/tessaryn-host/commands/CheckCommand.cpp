@@ -1,5 +1,6 @@
 // The check command: its options, the run of check, and the probe process the tool starts as.
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -8,14 +9,29 @@
 #include "check/Probe.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "output/StandardStreams.h"
 #include "probe/ProbeArguments.h"
 #include "text/InputError.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::tool {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kMostThreads = 64;
+// Tessaryn's own plug-in is checked in a few seconds, and in well under a minute under an
+// emulator: five minutes leave a sound plug-in of many functions, on a slow or busy machine,
+// far from the limit, and still end a check whose every call is slow in a time a person waits.
+constexpr int kDefaultTimeLimit = 300;
+// A day: more than any check needs.
+constexpr int kMostTimeLimit = 24 * 60 * 60;
+// A check that has taken this long shows on a terminal what it is doing, in a line rewritten at
+// most this often and showing at most this many bytes of what runs.
+constexpr check::Milliseconds kQuietTime = 3s;
+constexpr check::Milliseconds kProgressEvery = 250ms;
+constexpr size_t kProgressWidth = 48;
 
 // A seed is a whole number from 0 to 2^64 - 1, written in decimal: a minus sign or a larger
 // number is refused rather than wrapped or clamped.
@@ -30,10 +46,50 @@ const CLI::Validator kSeedRange(
     },
     "0..2^64-1");
 
+// One line on standard error, rewritten in place with what the check is doing, and wiped
+// when the check ends.
+class ProgressLine {
+  public:
+    explicit ProgressLine(int timeLimit) : timeLimit_(timeLimit) {}
+    ~ProgressLine() { Wipe(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Show(const std::string& doing, check::Milliseconds taken) {
+        const check::Clock::time_point now = check::Clock::now();
+        if (taken < kQuietTime || (shown_ > 0 && now - last_ < kProgressEvery)) {
+            return;
+        }
+        last_ = now;
+        char shown[kProgressWidth];
+        const size_t length = PrintableInto(doing, LineBreaks::Escaped, shown, sizeof shown);
+        const std::string line = "check: " + std::to_string(taken.count() / 1000) + " s of " +
+                                 std::to_string(timeLimit_) + " s, " + std::string(shown, length);
+        // Spaces wipe what a longer line before it left.
+        std::cerr << '\r' << line << std::string(shown_ - std::min(shown_, line.size()), ' ')
+                  << std::flush;
+        shown_ = line.size();
+    }
+
+    // Before the report, which would otherwise follow the line on the terminal.
+    void Wipe() {
+        if (shown_ > 0) {
+            std::cerr << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+            shown_ = 0;
+        }
+    }
+
+  private:
+    int timeLimit_;
+    size_t shown_ = 0;
+    check::Clock::time_point last_;
+};
+
 struct CheckOptions {
     std::string pluginOption;
     std::string pluginWord;
     check::CheckSettings settings{"", 1, 4};
+    int timeLimit = kDefaultTimeLimit;
     bool json = false;
 };
 
@@ -41,7 +97,16 @@ int RunCheckCommand(CheckOptions& options) {
     check::CheckSettings& settings = options.settings;
     settings.pluginPath =
         options.pluginWord.empty() ? options.pluginOption : PluginFile(options.pluginWord);
-    const check::CheckReport report = check::RunCheck(settings);
+    check::CheckBudget budget{std::chrono::seconds(options.timeLimit), {}};
+    // Progress goes only to a person watching: a log or a test's output stays as the report.
+    ProgressLine progress(options.timeLimit);
+    if (StandardErrorIsTerminal()) {
+        budget.progress = [&progress](const std::string& doing, check::Milliseconds taken) {
+            progress.Show(doing, taken);
+        };
+    }
+    const check::CheckReport report = check::RunCheck(settings, budget);
+    progress.Wipe();
     if (options.json) {
         check::WriteJson(std::cout, report);
     } else {
@@ -50,7 +115,7 @@ int RunCheckCommand(CheckOptions& options) {
     if (report.refused) {
         return 2;
     }
-    return report.Count(check::Verdict::Fail) == 0 ? 0 : 1;
+    return report.Count(check::Verdict::Fail) == 0 && !report.unfinished ? 0 : 1;
 }
 
 }  // namespace
@@ -71,6 +136,12 @@ Command AddCheckCommand(CLI::App& tool) {
         ->capture_default_str();
     command->add_option("--threads", options->settings.threads, "threads of the threads probe")
         ->check(CLI::Range(1, kMostThreads))
+        ->capture_default_str();
+    command
+        ->add_option("--time-limit", options->timeLimit,
+                     "seconds the whole check may take; what is unfinished then is skipped in the "
+                     "report, with status 1")
+        ->check(CLI::Range(1, kMostTimeLimit))
         ->capture_default_str();
     command->add_flag("--json", options->json, "the report as one JSON document")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);

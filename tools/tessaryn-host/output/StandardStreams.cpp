@@ -1,4 +1,5 @@
-// Sets the standard streams to binary mode on Windows and reports a write to them that failed.
+// Sets the standard streams to binary mode on Windows, reports a write to them that failed and
+// tells whether standard error is a terminal.
 #include "output/StandardStreams.h"
 
 #include <iostream>
@@ -11,6 +12,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#else
+#include <unistd.h>
 #endif
 
 namespace tessaryn::tool {
@@ -36,6 +39,14 @@ void UseStandardStreamsAsBytes() {
     // already gone.
     std::cout.rdbuf(new FileWriteBuffer(StandardFile(1)));
     std::cerr.rdbuf(new FileWriteBuffer(StandardFile(2)));
+}
+
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(2) == 1;
+#endif
 }
 
 void RequireWritten(std::ostream& out, const std::string& what) {

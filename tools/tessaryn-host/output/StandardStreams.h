@@ -19,6 +19,10 @@ class StandardOutputClosed : public std::runtime_error {
 // input). Called once, first thing in main.
 void UseStandardStreamsAsBytes();
 
+// Whether standard error goes to a terminal, where a line of progress may be rewritten; not to
+// a file, a pipe or a test's log.
+bool StandardErrorIsTerminal();
+
 // Flushes the stream; throws StandardOutputClosed when its reader has gone, and
 // std::runtime_error "cannot write WHAT: REASON" when a write to it failed otherwise.
 void RequireWritten(std::ostream& out, const std::string& what);
