@@ -63,6 +63,18 @@ tool_case(check_prints STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_
   STDOUT "to standard output or error: Half(" "\"failed\": 0}")
 tool_case(check_slow_call STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_slow_call>
   STDOUT "\"failed\": 0}")
+# A plug-in whose every call takes 1.5 s, each within the limit of a call, ends at the check's
+# time limit with status 1: the function checked before it in full, what was unfinished skipped
+# as such (the probes the plug-in's own properties need apart), and a note saying so.
+tool_case(check_time_limit STATUS 1
+  ARGS check --json --time-limit 10 --plugin $<TARGET_FILE:faulty_slow_every_call>
+  STDOUT "{\"property\": \"info-bounds\", \"result\": \"pass\"}"
+         "{\"property\": \"host-state\", \"result\": \"skip\", \"detail\": \"not finished within the time limit of 10 s\"}"
+         "\"name\": \"Scaled takes 1 array then 1 number\", \"properties\": [\n    {\"property\": \"returns\", \"result\": \"pass\"}"
+         "{\"property\": \"site-copy\", \"result\": \"pass\"}]},\n  {\"name\": \"Half"
+         "{\"property\": \"returns\", \"result\": \"skip\", \"detail\": \"not finished within the time limit of 10 s\"}"
+         "the check stopped at its time limit" "\"passed\": 14, \"failed\": 0}")
+set_tests_properties(tool_check_time_limit PROPERTIES TIMEOUT 15)
 # Whether a file is a plug-in is the loader's answer, as in run; what is no file is refused by
 # its kind before the loader sees it (the FIFO and the device in PluginFiles.sh).
 tool_case(check_partial STATUS 2 ARGS check --plugin $<TARGET_FILE:fixture_partial>
@@ -76,6 +88,10 @@ foreach(seed -1 18446744073709551616)
     STDERR "--seed: must be a whole number from 0 to 18446744073709551615, not ${seed}")
 endforeach()
 tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
+foreach(limit 0 -5 ten 1.5)
+  tool_case(check_bad_time_limit_${limit} STATUS 2 ARGS check --time-limit ${limit}
+    STDERR "--time-limit: Value ${limit} not in range 1 to 86400")
+endforeach()
 
 # The check's pieces that need no probe process, called directly.
 tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)
