@@ -21,7 +21,11 @@
 //   passes pointers to memory of the sizes given below; what a plug-in does with a null pointer
 //   is not stated.
 
+#ifdef __cplusplus
 #include <cstdint>
+#else
+#include <stdint.h>
+#endif
 
 #include "host/PluginRecords.h"
 #include "host/SiteInterface.h"
@@ -45,35 +49,41 @@ static const char* const kEntryPointNames[kEntryPointCount] = {
     "Init", "Release", "GetPluginInfo", "SetSiteInterface", "GetFunctionTable",
 };
 
-// Marks a plug-in's entry points, the only symbols its library exports.
-#if defined(_WIN32)
-#define TESSARYN_EXPORT extern "C" __declspec(dllexport)
+// Marks a plug-in's entry points, the only symbols its library exports; C++ gives them C
+// linkage, which a C function has already.
+#ifdef __cplusplus
+#define TESSARYN_C_LINKAGE extern "C"
 #else
-#define TESSARYN_EXPORT extern "C" __attribute__((visibility("default")))
+#define TESSARYN_C_LINKAGE
+#endif
+#if defined(_WIN32)
+#define TESSARYN_EXPORT TESSARYN_C_LINKAGE __declspec(dllexport)
+#else
+#define TESSARYN_EXPORT TESSARYN_C_LINKAGE __attribute__((visibility("default")))
 #endif
 
 // Called by the host during set-up. The interface gives it no work: what a plug-in does in it is
 // its own. Returns 1.
-using InitFunction = int32_t();
+typedef int32_t InitFunction(void);
 
 // Called by the host at the end, before it unloads the library. The interface gives it no work:
 // in particular it does not say that the copied services record must be cleared. Returns 1.
-using ReleaseFunction = int32_t();
+typedef int32_t ReleaseFunction(void);
 
 // Called by the host during set-up, with at least 152 writable bytes that the host owns: the
 // plug-in writes its information record there (PluginRecords.h says what each field holds).
 // Whether the plug-in may read the bytes first, or keep the pointer, is not stated. Returns 1.
-using GetPluginInfoFunction = int32_t(PluginInfo* info);
+typedef int32_t GetPluginInfoFunction(PluginInfo* info);
 
 // Called by the host during set-up, before the first formula call that uses a host service, with
 // at least 80 readable bytes of the host's services record (SiteInterface.h). The host's record
 // need not outlive the call: a plug-in that calls the services later keeps a copy of the 80
 // bytes, not the pointer. Never called while a formula routine runs. Returns 1.
-using SetSiteInterfaceFunction = int32_t(const SiteInterface* site);
+typedef int32_t SetSiteInterfaceFunction(const SiteInterface* site);
 
 // Called by the host during set-up, with one writable pointer of the host's: the plug-in stores
 // there the address of its first FunctionEntry and returns the number of entries, which follow
 // one another with no gap. The entries are the plug-in's (PluginRecords.h): they live, unchanged,
 // as long as the library is loaded, and the host only reads them. The interface sets no bound on
 // the number of entries.
-using GetFunctionTableFunction = int32_t(FunctionEntry** table);
+typedef int32_t GetFunctionTableFunction(FunctionEntry** table);

@@ -1,8 +1,17 @@
 // The interface's records of a plug-in: its information record and function table.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+// As in FormulaValue.h, the records' plain names for C.
+typedef struct PluginInfo PluginInfo;
+typedef struct FunctionEntry FunctionEntry;
+#endif
 
 #include "host/FormulaValue.h"
 
@@ -30,15 +39,15 @@ struct PluginInfo {
     int32_t integer148;
 };
 
-static_assert(sizeof(PluginInfo) == 152);
-static_assert(offsetof(PluginInfo, recordLength) == 0);
-static_assert(offsetof(PluginInfo, integer4) == 4);
-static_assert(offsetof(PluginInfo, integer8) == 8);
-static_assert(offsetof(PluginInfo, integer12) == 12);
-static_assert(offsetof(PluginInfo, name) == 16);
-static_assert(offsetof(PluginInfo, vendor) == 80);
-static_assert(offsetof(PluginInfo, integer144) == 144);
-static_assert(offsetof(PluginInfo, integer148) == 148);
+static_assert(sizeof(PluginInfo) == 152, "PluginInfo is 152 bytes");
+static_assert(offsetof(PluginInfo, recordLength) == 0, "PluginInfo.recordLength at 0");
+static_assert(offsetof(PluginInfo, integer4) == 4, "PluginInfo.integer4 at 4");
+static_assert(offsetof(PluginInfo, integer8) == 8, "PluginInfo.integer8 at 8");
+static_assert(offsetof(PluginInfo, integer12) == 12, "PluginInfo.integer12 at 12");
+static_assert(offsetof(PluginInfo, name) == 16, "PluginInfo.name at 16");
+static_assert(offsetof(PluginInfo, vendor) == 80, "PluginInfo.vendor at 80");
+static_assert(offsetof(PluginInfo, integer144) == 144, "PluginInfo.integer144 at 144");
+static_assert(offsetof(PluginInfo, integer148) == 148, "PluginInfo.integer148 at 148");
 
 // One formula function of the plug-in's table: 32 bytes, entries back to back with no gap. The
 // entries, and the names they point to, are the plug-in's: they live, unchanged, as long as the
@@ -68,12 +77,12 @@ struct FunctionEntry {
     void* reserved24;
 };
 
-static_assert(sizeof(FunctionEntry) == 32);
-static_assert(offsetof(FunctionEntry, name) == 0);
-static_assert(offsetof(FunctionEntry, routine) == 8);
-static_assert(offsetof(FunctionEntry, arrayArgCount) == 16);
-static_assert(offsetof(FunctionEntry, reserved17) == 17);
-static_assert(offsetof(FunctionEntry, numberArgCount) == 18);
-static_assert(offsetof(FunctionEntry, reserved19) == 19);
-static_assert(offsetof(FunctionEntry, reserved20) == 20);
-static_assert(offsetof(FunctionEntry, reserved24) == 24);
+static_assert(sizeof(FunctionEntry) == 32, "FunctionEntry is 32 bytes");
+static_assert(offsetof(FunctionEntry, name) == 0, "FunctionEntry.name at 0");
+static_assert(offsetof(FunctionEntry, routine) == 8, "FunctionEntry.routine at 8");
+static_assert(offsetof(FunctionEntry, arrayArgCount) == 16, "FunctionEntry.arrayArgCount at 16");
+static_assert(offsetof(FunctionEntry, reserved17) == 17, "FunctionEntry.reserved17 at 17");
+static_assert(offsetof(FunctionEntry, numberArgCount) == 18, "FunctionEntry.numberArgCount at 18");
+static_assert(offsetof(FunctionEntry, reserved19) == 19, "FunctionEntry.reserved19 at 19");
+static_assert(offsetof(FunctionEntry, reserved20) == 20, "FunctionEntry.reserved20 at 20");
+static_assert(offsetof(FunctionEntry, reserved24) == 24, "FunctionEntry.reserved24 at 24");

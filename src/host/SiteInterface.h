@@ -1,8 +1,16 @@
 // The interface's services record, through which a formula routine calls its host.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+// As in FormulaValue.h, the records' plain names for C.
+typedef struct SiteInterface SiteInterface;
+#endif
 
 #include "host/FormulaValue.h"
 
@@ -19,7 +27,7 @@ struct SiteInterface {
     uint8_t reserved0[8];
     // Takes nothing; returns the element count of the host arrays of the current call: every
     // array argument and every array that NewArrayResult hands out holds that many elements.
-    int32_t (*ArrayLength)();
+    int32_t (*ArrayLength)(void);
     // The host's; their meaning is not stated.
     uint8_t reserved16[24];
     // Calls the host's built-in function `name` (NUL-terminated text) with the `count` records at
@@ -30,12 +38,13 @@ struct SiteInterface {
     // Takes nothing; returns an array record whose array is a fresh host array of ArrayLength()
     // elements. The array is the host's: the routine fills it and returns the record itself,
     // unchanged. How long the array stays valid after the routine returns is not stated.
-    FormulaValue (*NewArrayResult)();
+    FormulaValue (*NewArrayResult)(void);
     // The host's; their meaning is not stated.
     uint8_t reserved56[24];
 };
 
-static_assert(sizeof(SiteInterface) == 80);
-static_assert(offsetof(SiteInterface, ArrayLength) == 8);
-static_assert(offsetof(SiteInterface, CallHostFunction) == 40);
-static_assert(offsetof(SiteInterface, NewArrayResult) == 48);
+static_assert(sizeof(SiteInterface) == 80, "SiteInterface is 80 bytes");
+static_assert(offsetof(SiteInterface, ArrayLength) == 8, "SiteInterface.ArrayLength at 8");
+static_assert(offsetof(SiteInterface, CallHostFunction) == 40,
+              "SiteInterface.CallHostFunction at 40");
+static_assert(offsetof(SiteInterface, NewArrayResult) == 48, "SiteInterface.NewArrayResult at 48");
