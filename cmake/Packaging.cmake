@@ -1,6 +1,7 @@
 # The release archives, made by CPack in each build: the Windows build packs
 # Tessaryn-<version>-win64.zip for formula authors (Tessaryn.dll, tessaryn-host.exe with the
-# licence of the charting library its pages carry, and README.txt), the Linux build
+# licence of the charting library its pages carry, and README.txt) and for plug-in authors (the
+# interface's headers in include/tessaryn/host), the Linux build
 # packs tessaryn-<version>-linux-<processor>.tar.gz with what `cmake --install` installs. The
 # target release_archives of the native build runs both into build/packages. Included after
 # every target and the Windows tree are defined.
@@ -28,6 +29,8 @@ if(WIN32)
   install(FILES ${TESSARYN_DYGRAPHS_LICENCE} DESTINATION . RENAME dygraphs-licence.txt
           COMPONENT win64_archive)
   install(FILES ${readme_txt} DESTINATION . COMPONENT win64_archive)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/host/ DESTINATION include/tessaryn/host
+          COMPONENT win64_archive FILES_MATCHING PATTERN "*.h")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Tessaryn-${PROJECT_VERSION}-win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

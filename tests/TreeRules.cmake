@@ -1,9 +1,9 @@
 # The rules every file of the source tree keeps, over the tracked files (or, outside a git
 # checkout, as in an unpacked source archive, every file but those of build folders):
 #   conflict-markers  no text holds a line that a merge left unresolved
-#   file-purpose      every C++ source and header (.h, .cpp, .c) of the library, the stand-in
-#                     host, the shared support, the tools, the tests, the fuzzers and the
-#                     benchmarks opens with a // line saying what it is for
+#   file-purpose      every C and C++ source and header (.h, .cpp, .c) of the library, the
+#                     stand-in host, the shared support, the tools, the tests, the fuzzers, the
+#                     benchmarks and the examples opens with a // line saying what it is for
 #   tool-file-size    no C++ source of tessaryn-host is over 600 lines, so that each can be read
 #                     whole
 # Run as: cmake -DSOURCE=<tree> [-DBUILD=<build folder>] -P TreeRules.cmake
@@ -46,7 +46,7 @@ foreach(file IN LISTS files)
     message("${file}: conflict-markers: holds a line that a merge left unresolved")
     math(EXPR broken "${broken} + 1")
   endif()
-  if(file MATCHES "^(src|standin|support|tools|tests|fuzz|bench)/.*\\.(h|cpp|c)$"
+  if(file MATCHES "^(src|standin|support|tools|tests|fuzz|bench|examples)/.*\\.(h|cpp|c)$"
      AND NOT text MATCHES "^//")
     message("${file}: file-purpose: the first line is not a // line saying what it is for")
     math(EXPR broken "${broken} + 1")

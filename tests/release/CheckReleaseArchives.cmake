@@ -1,5 +1,6 @@
 # cmake -DCPACK=cpack -DCONFIGS="linux/CPackConfig.cmake;windows/CPackConfig.cmake"
-#       -DOUTPUT=dir -DVERSION=1.0.0 -DPROCESSOR=x86_64 -DDOCS=docs -DDLL=Tessaryn.dll
+#       -DOUTPUT=dir -DVERSION=1.0.0 -DPROCESSOR=x86_64 -DDOCS=docs -DHEADERS=src/host
+#       -DDLL=Tessaryn.dll
 #       -P CheckReleaseArchives.cmake
 # Makes the release archives as the target release_archives does, into OUTPUT, and fails
 # unless each holds exactly the files a release promises, the zip's DLL is the built DLL, and
@@ -22,6 +23,13 @@ file(GLOB pages RELATIVE ${DOCS} ${DOCS}/*)
 foreach(page IN LISTS pages)
   list(APPEND expected_${linuxTop}.tar.gz ${linuxTop}/share/doc/Tessaryn/docs/${page})
 endforeach()
+# The interface's headers, for plug-in authors, in both.
+file(GLOB headers RELATIVE ${HEADERS} ${HEADERS}/*.h)
+foreach(header IN LISTS headers)
+  list(APPEND expected_Tessaryn-${VERSION}-win64.zip include/tessaryn/host/${header})
+  list(APPEND expected_${linuxTop}.tar.gz ${linuxTop}/include/tessaryn/host/${header})
+endforeach()
+list(SORT expected_Tessaryn-${VERSION}-win64.zip)
 list(SORT expected_${linuxTop}.tar.gz)
 
 set(archives Tessaryn-${VERSION}-win64.zip ${linuxTop}.tar.gz)

@@ -93,6 +93,29 @@ foreach(limit 0 -5 ten 1.5)
     STDERR "--time-limit: Value ${limit} not in range 1 to 86400")
 endforeach()
 
+# The minimal plug-in of examples/, built as its author builds it, on its own and for this
+# build's platform (as a DLL with the same toolchain in the Windows build), passes every property.
+set(minimal_plugin ${CMAKE_CURRENT_BINARY_DIR}/minimal-plugin)
+# Its warnings are errors here.
+set(minimal_plugin_options -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+if(CMAKE_TOOLCHAIN_FILE)
+  list(APPEND minimal_plugin_options -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
+endif()
+add_test(NAME minimal_plugin_build
+  COMMAND ${CMAKE_CTEST_COMMAND} --build-and-test ${PROJECT_SOURCE_DIR}/examples/minimal-plugin
+          ${minimal_plugin} --build-generator ${CMAKE_GENERATOR}
+          --build-options ${minimal_plugin_options})
+set_tests_properties(minimal_plugin_build PROPERTIES FIXTURES_SETUP minimal_plugin)
+if(WIN32)
+  string(APPEND minimal_plugin /MinimalPlugin.dll)
+else()
+  string(APPEND minimal_plugin /libMinimalPlugin.so)
+endif()
+tool_case(check_minimal_plugin STATUS 0 ARGS check --plugin ${minimal_plugin}
+  STDOUT "Twice takes 1 array then 0 numbers" "Half takes 0 arrays then 1 number"
+         " passed, 0 failed")
+set_tests_properties(tool_check_minimal_plugin PROPERTIES FIXTURES_REQUIRED minimal_plugin)
+
 # The check's pieces that need no probe process, called directly.
 tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)
 target_compile_definitions(check_parts_test PRIVATE
