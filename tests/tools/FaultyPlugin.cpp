@@ -49,6 +49,8 @@
 //                          reads one element past its argument array
 //   FAULT_READS_RESULT     Scaled reads each result element before writing it, through fmax,
 //                          which a NaN there does not show
+//   FAULT_FIXED_SCRATCH    Scaled works bar by bar in a scratch buffer of 4,096 elements, as if
+//                          no chart were longer, and writes past it on longer arrays
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -265,6 +267,14 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #elif defined(FAULT_UNWRITTEN)
     for (int32_t i = 0; i + 1 < length; ++i) {
         result.array[i] = source[i] * factor;
+    }
+#elif defined(FAULT_FIXED_SCRATCH)
+    // On the stack, so that calls on several threads at once do not share it; volatile, so
+    // that the writes past its end are made as written.
+    volatile float scratch[4096];
+    for (int32_t i = 0; i < length; ++i) {
+        scratch[i] = source[i] * factor;
+        result.array[i] = scratch[i];
     }
 #elif defined(FAULT_READS_RESULT)
     for (int32_t i = 0; i < length; ++i) {

@@ -15,8 +15,18 @@ namespace {
 
 using Limits = std::numeric_limits<float>;
 
-constexpr int32_t kLengths[] = {0, 1, 2, 300};
+constexpr int32_t kLengths[] = {0, 1, 2, kShortLength};
 constexpr Fill kFills[] = {Fill::Empty, Fill::NaN, Fill::Random, Fill::Increasing};
+
+// Charts as long as real ones: one bar past a scratch buffer of 4,096, and a million minute bars.
+// A routine's work may grow with the length times a number (a period), so these calls pass a
+// small period for every number and are made once each.
+struct LongCall {
+    int32_t length;
+    Fill fill;
+};
+constexpr LongCall kLongCalls[] = {{4097, Fill::Random}, {1000000, Fill::Increasing}};
+constexpr float kLongCallNumber = 2.0f;
 
 float RandomNumber(support::SplitMix64& random, int32_t length) {
     if (random.Below(2) == 0) {
@@ -110,6 +120,13 @@ std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services service
             for (std::vector<float>& list : NumberLists(random, numbers, edges, length)) {
                 cases.push_back({length, fill, std::move(list), random.Next()});
             }
+        }
+    }
+    // Without services a routine cannot learn the length, so a long array is to it as a short one.
+    if (services == Services::Given) {
+        for (const LongCall& call : kLongCalls) {
+            cases.push_back({call.length, call.fill, std::vector<float>(numbers, kLongCallNumber),
+                             random.Next()});
         }
     }
     return cases;

@@ -29,10 +29,14 @@ struct CallCase {
 // before the start, so that every case meets both edges.
 using Placement = support::GuardedBuffer::Placement;
 
+// The longest arrays of the calls that try every fill and edge number; longer ones are made once.
+constexpr int32_t kShortLength = 300;
+
 // Every call of a routine that takes `numbers` numbers (and any number of arrays): each length of
 // 0, 1, 2 and a few hundred, each fill, and the numbers of the edge list (among them the
 // length and the length + 1) and random ones, all combinations for up to two numbers and one
-// number at a time beyond that. Without services a routine cannot learn the arrays' length, so
+// number at a time beyond that; with services, then one call of 4,097 and one of 1,000,000
+// elements, every number 2. Without services a routine cannot learn the arrays' length, so
 // the host passes no number above it then. The same seed gives the same calls.
 std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services);
 

@@ -63,7 +63,7 @@ class FunctionCheck {
         }
         ConfirmAlone();
         RunDistinct();
-        const std::vector<size_t> threadCases = Passing(300, kThreadCalls);
+        const std::vector<size_t> threadCases = Passing(kShortLength, kThreadCalls);
         if (threadCases.empty()) {
             group_.Record(Property::Threads, Verdict::Skip, "", "no call passed on its own");
         } else {
@@ -86,6 +86,15 @@ class FunctionCheck {
     std::string Describe(Services services, size_t index, Placement placement) const {
         return DescribeCall(function_.name, function_.arrays, Cases(services)[index], services,
                             placement);
+    }
+
+    // The time each call of `services` may take, `base` for short arrays and longer for long
+    // ones.
+    CallLimit Limit(Services services, Milliseconds base) const {
+        return [this, services, base](size_t call) {
+            const std::vector<CallCase>& cases = Cases(services);
+            return LimitFor(base, call < cases.size() ? cases[call].length : 0);
+        };
     }
 
     const std::vector<CallCase>& Cases(Services services) const {
@@ -156,7 +165,7 @@ class FunctionCheck {
                              message.Detail());
                     }
                 },
-                limit_);
+                Limit(services, limit_));
             if (!end.Early()) {
                 return;
             }
@@ -166,7 +175,7 @@ class FunctionCheck {
             const size_t current = end.call.value_or(0);
             if (end.how == ProbeEnd::How::TimedOut) {
                 Fail(Property::Time, services, current, end.placement,
-                     "no result within " + Seconds(limit_));
+                     "no result within " + Seconds(Limit(services, limit_)(current)));
                 limit_ = kLimitAfterHang;
             } else if (end.how == ProbeEnd::How::Faulted) {
                 Fail(end.property, services, current, end.placement, end.detail);
@@ -194,9 +203,12 @@ class FunctionCheck {
             bool again = false;
             ProbeRequest request = Request(ProbeKind::Calls, seen.services);
             request.cases = {seen.call};
-            const ProbeEnd end = prober_.Run(request, "a call made alone", [&](const Message& m) {
-                again = again || (m.word == "fail" && m.property == property);
-            });
+            const ProbeEnd end = prober_.Run(
+                request, "a call made alone",
+                [&](const Message& m) {
+                    again = again || (m.word == "fail" && m.property == property);
+                },
+                Limit(seen.services, kCallLimit));
             again = again || (end.how == ProbeEnd::How::Faulted && end.property == property) ||
                     (end.how == ProbeEnd::How::Ended && property == Property::Returns);
             if (!again) {
@@ -208,12 +220,15 @@ class FunctionCheck {
     }
 
     // Up to `wanted` calls with every property intact, spread over the calls of that length
-    // (of every length for -1).
+    // (of every length up to kShortLength for -1: a long call is made on its own only, so that
+    // the check stays short).
     std::vector<size_t> Passing(int32_t length, size_t wanted) const {
         const std::vector<CallCase>& cases = Cases(Services::Given);
         std::vector<size_t> candidates;
         for (size_t k = 0; k < cases.size(); ++k) {
-            if ((length < 0 || cases[k].length == length) && failedCases_.count(k) == 0) {
+            const bool wantedLength =
+                length < 0 ? cases[k].length <= kShortLength : cases[k].length == length;
+            if (wantedLength && failedCases_.count(k) == 0) {
                 candidates.push_back(k);
             }
         }
@@ -256,7 +271,7 @@ class FunctionCheck {
                                   message.Detail());
                 }
             },
-            limit_);
+            Limit(Services::Given, limit_));
         if (end.Early() && !EndedOutsideCalls(end, "calls at reused addresses")) {
             group_.Record(Property::DistinctInputs, Verdict::Fail,
                           end.call ? Describe(Services::Given, *end.call, end.placement) : "",
@@ -289,14 +304,15 @@ class FunctionCheck {
         request.first = rounds + 1;
         const ProbeEnd serial = prober_.Run(
             request, "the calls of the threads probe one after the other", [](const Message&) {},
-            limit_);
+            Limit(Services::Given, limit_));
         if (serial.Early() && serial.call && !EndedOutsideCalls(serial, doing)) {
             const std::string after =
                 " (after " + std::to_string(request.first) +
                 " rounds of the threads probe's calls made one after the other in one process)";
             if (serial.how == ProbeEnd::How::TimedOut) {
                 Fail(Property::Time, Services::Given, *serial.call, serial.placement,
-                     "no result within " + Seconds(limit_) + after);
+                     "no result within " + Seconds(Limit(Services::Given, limit_)(*serial.call)) +
+                         after);
             } else {
                 Fail(serial.how == ProbeEnd::How::Faulted ? serial.property : Property::Returns,
                      Services::Given, *serial.call, serial.placement, serial.detail + after);
@@ -314,7 +330,8 @@ class FunctionCheck {
         ProbeRequest request = Request(ProbeKind::Copy);
         request.cases = cases;
         const ProbeEnd end = prober_.Run(
-            request, "calls after the services record is gone", [](const Message&) {}, limit_);
+            request, "calls after the services record is gone", [](const Message&) {},
+            Limit(Services::Given, limit_));
         if (end.how == ProbeEnd::How::Faulted && end.property == Property::SiteCopy) {
             group_.Record(Property::SiteCopy, Verdict::Fail,
                           end.call ? Describe(Services::Given, *end.call, end.placement) : "",

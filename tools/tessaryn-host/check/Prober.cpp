@@ -71,6 +71,10 @@ std::string Seconds(Milliseconds limit) {
                        : std::to_string(limit.count()) + " ms";
 }
 
+Milliseconds LimitFor(Milliseconds base, int32_t length) {
+    return base + kLimitPerMillion * std::max<int32_t>(length, 0) / 1000000;
+}
+
 std::string LoadFailure(const ProbeEnd& end) {
     if (end.how == ProbeEnd::How::TimedOut) {
         return "loading and setting up gave " + end.detail;
@@ -115,7 +119,7 @@ void Prober::Tell(const std::string& doing) const {
 }
 
 ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
-                     Milliseconds callLimit) {
+                     const CallLimit& callLimit) {
     if (PastLimit()) {
         throw Stop();
     }
@@ -193,7 +197,7 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
 }
 
 bool Prober::Take(const Message& message, const std::string& doing, ProbeEnd& end,
-                  Milliseconds& limit, Milliseconds callLimit, const Handler& handler) {
+                  Milliseconds& limit, const CallLimit& callLimit, const Handler& handler) {
     if (message.word == "ready") {
         limit = kLoadLimit;
     } else if (message.word == "loaded") {
@@ -202,7 +206,7 @@ bool Prober::Take(const Message& message, const std::string& doing, ProbeEnd& en
         end.loaded = true;
         end.call = message.call;
         end.placement = message.placement;
-        limit = callLimit;
+        limit = message.call ? callLimit(*message.call) : kCallLimit;
         Tell(doing);
     } else if (message.word == "round") {
         limit = kRoundLimit;

@@ -21,6 +21,15 @@ using Clock = std::chrono::steady_clock;
 // A call may not take long; a round of the threads probe may.
 constexpr Milliseconds kCallLimit = std::chrono::seconds(2);
 constexpr Milliseconds kRoundLimit = std::chrono::seconds(60);
+// A routine's work grows with its arrays' length: a call of long arrays may take this much
+// longer for each million elements.
+constexpr Milliseconds kLimitPerMillion = std::chrono::seconds(4);
+
+// The time a call of arrays of `length` elements may take, when a short one may take `base`.
+Milliseconds LimitFor(Milliseconds base, int32_t length);
+
+// The time each call of a probe may take, by the call's number.
+using CallLimit = std::function<Milliseconds(size_t call)>;
 
 // "2 s", "250 ms".
 std::string Seconds(Milliseconds limit);
@@ -87,11 +96,12 @@ class Prober {
     Prober(const CheckSettings& settings, ReportGroup* plugin, std::vector<std::string>* notes,
            const CheckBudget* budget = nullptr);
 
-    // `doing` says what the probe did, for the report ("the load probe"); `callLimit` is the
+    // `doing` says what the probe did, for the report ("the load probe"); `callLimit` gives the
     // time each call may take. Every wait ends by the budget's time limit: throws
     // TimeLimitReached once it is reached, after reporting what the ended probe left.
-    ProbeEnd Run(const ProbeRequest& request, const std::string& doing, const Handler& handler,
-                 Milliseconds callLimit = kCallLimit);
+    ProbeEnd Run(
+        const ProbeRequest& request, const std::string& doing, const Handler& handler,
+        const CallLimit& callLimit = [](size_t) { return kCallLimit; });
 
     // The detail of what the time limit left unfinished, once it ended a probe or kept one
     // from starting; nothing before.
@@ -103,7 +113,7 @@ class Prober {
   private:
     // Handles one message; true when it ends the probe.
     bool Take(const Message& message, const std::string& doing, ProbeEnd& end, Milliseconds& limit,
-              Milliseconds callLimit, const Handler& handler);
+              const CallLimit& callLimit, const Handler& handler);
 
     void Note(const std::string& doing, size_t bytes);
     // The time left, at most `limit`.
