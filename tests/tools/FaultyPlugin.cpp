@@ -31,7 +31,8 @@
 //   FAULT_TABLE_CHANGES    GetFunctionTable gives another table from its fourth call on
 //   FAULT_COUNT_EXCEEDS    the table's count is one more than its entries, which end where
 //                          memory ends
-//   FAULT_SLOW_CALL        Half takes 1.1 s for +inf on two bars: slow, within the limit
+//   FAULT_SLOW_CALL        Half takes 1.1 s for +inf on two bars, Scaled 3 s on 1,000,000:
+//                          slow, within the limit, which grows with the length
 //   FAULT_SLOW_EVERY_CALL  Half takes 1.5 s on every call: each within the limit, the whole
 //                          check far beyond any
 //   FAULT_WRITES_ARGUMENT  Scaled makes its argument array writable and writes 777 into it
@@ -248,6 +249,11 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
     if (source == cachedSource && cached.size() == static_cast<size_t>(length)) {
         std::copy(cached.begin(), cached.end(), result.array);
         return result;
+    }
+#endif
+#if defined(FAULT_SLOW_CALL)
+    if (length == 1000000) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
     }
 #endif
 #if defined(FAULT_REOPENS_GUARD)

@@ -59,7 +59,7 @@ tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fi
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"
          "\"failed\": 1}")
 # What a plug-in prints fails nothing and goes to the notes; a call of 1.1 s is within the
-# limit of 2 s per call.
+# limit of 2 s per call, one of 3 s on 1,000,000 bars within that of 6 s.
 tool_case(check_prints STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_prints>
   STDOUT "to standard output or error: Half(" "\"failed\": 0}")
 tool_case(check_slow_call STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_slow_call>

@@ -40,7 +40,8 @@ const PropertyText kProperties[18] = {
      "no call reads or writes outside the host's arrays, its result arrays or the argument "
      "list, or writes an argument array"},
     {Property::Exceptions, PropertyScope::Function, "exceptions", "no exception leaves a routine"},
-    {Property::Time, PropertyScope::Function, "time", "every call returns within 2 seconds"},
+    {Property::Time, PropertyScope::Function, "time",
+     "every call returns within 2 seconds, and 4 more for each million elements of its arrays"},
     {Property::Result, PropertyScope::Function, "result",
      "the result record has a type the host knows (1, a number, or the host's array type), and "
      "an array result is one that the host handed out during that call"},
