@@ -62,11 +62,8 @@ CallScope::~CallScope() = default;
 FormulaValue CallScope::NewArray() {
     const size_t length = static_cast<size_t>(barCount_ > 0 ? barCount_ : 0);
     if (limit_ == HostLimit::None) {
-        if (arrays_.size() >= kMostResultArrays) {
-            limit_ = HostLimit::Arrays;
-        } else if (elements_ + length > kMostResultElements) {
-            limit_ = HostLimit::Elements;
-        } else {
+        limit_ = LimitFor(arrays_.size(), elements_, length);
+        if (limit_ == HostLimit::None) {
             try {
                 arrays_.emplace_back(length, kUnwritten);
                 elements_ += length;
@@ -87,10 +84,17 @@ FormulaValue CallScope::NewArray() {
     return ArrayValue(scratch_.get());
 }
 
-std::string LimitText(HostLimit limit) {
+HostLimit LimitFor(size_t arrays, size_t elements, size_t length, size_t mostArrays) {
+    if (arrays >= mostArrays) {
+        return HostLimit::Arrays;
+    }
+    return elements + length > kMostResultElements ? HostLimit::Elements : HostLimit::None;
+}
+
+std::string LimitText(HostLimit limit, size_t mostArrays) {
     switch (limit) {
         case HostLimit::Arrays:
-            return "more than " + std::to_string(kMostResultArrays) + " result arrays in one call";
+            return "more than " + std::to_string(mostArrays) + " result arrays in one call";
         case HostLimit::Elements:
             return "more than " + std::to_string(kMostResultElements) +
                    " result elements in one call";

@@ -34,8 +34,14 @@ constexpr size_t kMostResultElements = size_t{1} << 30;
 // Which of the host's limits a request for a result array met.
 enum class HostLimit { None, Arrays, Elements, Memory };
 
+// The limit that one more result array of `length` elements would pass, in a call that holds
+// `arrays` result arrays of `elements` elements in all; None when the host can give it. A host
+// that holds fewer arrays than kMostResultArrays says how many as `mostArrays`.
+HostLimit LimitFor(size_t arrays, size_t elements, size_t length,
+                   size_t mostArrays = kMostResultArrays);
+
 // The limit as a message says it: "more than 1048576 result arrays in one call".
-std::string LimitText(HostLimit limit);
+std::string LimitText(HostLimit limit, size_t mostArrays = kMostResultArrays);
 
 // One formula call as the stand-in host sees it: the bar count that ArrayLength reports, the
 // close prices its built-in functions read, and the result arrays that NewArrayResult hands

@@ -54,6 +54,14 @@ if(NOT WIN32)
   check_fault(TAKES_SIGNALS      host-state)
   check_fault(MENDS_FAULTS       host-state)
 endif()
+# A routine that asks for more result arrays than the fault watch holds meets the host's limit:
+# returns fails with the limit named, not as an exception, and the function is probed no
+# further.
+tool_case(check_exhausts_host STATUS 1 ARGS check --json
+  --plugin $<TARGET_FILE:faulty_exhausts_host>
+  STDOUT "{\"property\": \"returns\", \"result\": \"fail\""
+         "\"detail\": \"host limit reached: more than 16384 result arrays in one call\"}"
+         "not checked: a call reached the host's limit" "\"failed\": 1}")
 # An entry point that throws while the plug-in is set up fails load.
 tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"

@@ -2,6 +2,7 @@
 #include "check/CheckHost.h"
 
 #include <cstring>
+#include <new>
 
 #include "standin/Plugin.h"
 
@@ -41,7 +42,18 @@ CheckCall::CheckCall(int32_t barCount, const float* close, Placement placement, 
     : barCount_(barCount), close_(close), placement_(placement), prefill_(prefill) {}
 
 FormulaValue CheckCall::NewArray() {
-    arrays_.push_back(std::make_unique<HostArray>(barCount_, placement_, "a result array"));
+    const size_t length = static_cast<size_t>(barCount_ > 0 ? barCount_ : 0);
+    const standin::HostLimit limit =
+        standin::LimitFor(arrays_.size(), elements_, length, kMostWatched);
+    if (limit != standin::HostLimit::None) {
+        ReportHostLimit(limit);
+    }
+    try {
+        arrays_.push_back(std::make_unique<HostArray>(barCount_, placement_, "a result array"));
+    } catch (const std::bad_alloc&) {
+        ReportHostLimit(standin::HostLimit::Memory);
+    }
+    elements_ += length;
     float* data = arrays_.back()->data();
     for (size_t k = 0; k < arrays_.back()->size(); ++k) {
         const uint32_t bits = PrefillBits(prefill_, k);

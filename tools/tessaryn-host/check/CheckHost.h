@@ -40,7 +40,9 @@ uint32_t PrefillBits(Prefill prefill, size_t index);
 
 // One formula call as the checking host makes it: ArrayLength reports the bar count, and
 // NewArrayResult and the built-in functions hand out guarded arrays of that many elements,
-// filled as `prefill` says. The stand-in's services (standin::HostSite) answer for it.
+// filled as `prefill` says. The stand-in's services (standin::HostSite) answer for it. At the
+// host's limits (standin::LimitFor, with as many arrays as the fault watch holds, or memory)
+// NewArray ends the probe with the limit (ReportHostLimit) and never returns or throws.
 class CheckCall : public standin::CurrentCall {
   public:
     CheckCall(int32_t barCount, const float* close, Placement placement, Prefill prefill);
@@ -60,6 +62,7 @@ class CheckCall : public standin::CurrentCall {
     Placement placement_;
     Prefill prefill_;
     std::deque<std::unique_ptr<HostArray>> arrays_;
+    size_t elements_ = 0;
 };
 
 }  // namespace tessaryn::check

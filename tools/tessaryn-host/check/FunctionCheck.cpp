@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "probe/FaultWatch.h"
 #include "standin/Names.h"
 
 namespace tessaryn::check {
@@ -54,11 +55,15 @@ class FunctionCheck {
   private:
     void Probe() {
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
-            RunCalls(services);
+            if (!hostLimit_) {
+                RunCalls(services);
+            }
         }
-        if (processEnds_ >= kMostProcessEnds) {
-            group_.SkipPassing("not checked: " + std::to_string(kMostProcessEnds) +
-                               " calls ended their probe process");
+        if (processEnds_ >= kMostProcessEnds || hostLimit_) {
+            // What did not fail before the probing stopped is not known to hold.
+            group_.SkipPassing(hostLimit_ ? "not checked: a call reached the host's limit"
+                                          : "not checked: " + std::to_string(kMostProcessEnds) +
+                                                " calls ended their probe process");
             return;
         }
         ConfirmAlone();
@@ -146,7 +151,8 @@ class FunctionCheck {
         return false;
     }
 
-    // Runs every call, a new process after each one that ends its process.
+    // Runs every call, a new process after each one that ends its process, until one meets
+    // the host's limit.
     void RunCalls(Services services, const std::vector<size_t>& only = {}) {
         const size_t count = only.empty() ? Cases(services).size() : only.size();
         size_t next = 0;
@@ -179,6 +185,10 @@ class FunctionCheck {
                 limit_ = kLimitAfterHang;
             } else if (end.how == ProbeEnd::How::Faulted) {
                 Fail(end.property, services, current, end.placement, end.detail);
+                if (IsHostLimit(end.detail)) {
+                    hostLimit_ = true;
+                    return;
+                }
             } else {
                 Fail(Property::Returns, services, current, end.placement,
                      "the process ended during the call: " + end.ending);
@@ -349,6 +359,8 @@ class FunctionCheck {
     std::set<size_t> failedCases_;
     std::map<Property, Seen> seen_;
     int processEnds_ = 0;
+    // A call met the host's limit: the host cannot make the function's calls.
+    bool hostLimit_ = false;
 };
 
 }  // namespace

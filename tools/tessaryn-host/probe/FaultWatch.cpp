@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "probe/Channel.h"
 #include "system/CrashNames.h"
@@ -25,8 +26,7 @@ namespace tessaryn::check {
 
 namespace {
 
-// Enough for every array of a probe's calls on every thread at once.
-constexpr int kSlots = 16384;
+constexpr int kSlots = static_cast<int>(kMostWatched);
 
 enum SlotState : int { kFree, kFilling, kReady };
 
@@ -41,6 +41,9 @@ struct Region {
 };
 
 Region g_regions[kSlots];
+// Where the search for a free slot starts: after the one taken last, so that a call that asks
+// for thousands of arrays does not pass every slot it holds on each request.
+std::atomic<int> g_nextSlot{0};
 std::atomic<Property> g_crashProperty{Property::Returns};
 std::atomic<const char*> g_stage{nullptr};
 
@@ -54,6 +57,8 @@ void AddStage(tool::FixedLine& line) {
 }
 
 using Line = tool::FixedLine;
+
+constexpr const char* kHostLimitReached = "host limit reached";
 
 [[noreturn]] void Finish(Property property, const Line& line) {
     SendFault(property, line.text, line.length);
@@ -160,6 +165,23 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
+void ReportHostLimit(standin::HostLimit limit) {
+    Line line;
+    line.Add(kHostLimitReached);
+    try {
+        const std::string text = standin::LimitText(limit, kMostWatched);
+        line.Add(": ");
+        line.Add(text.c_str());
+    } catch (const std::bad_alloc&) {
+        // With no memory left for its words, the limit goes unnamed.
+    }
+    Finish(g_crashProperty.load(), line);
+}
+
+bool IsHostLimit(const std::string& detail) {
+    return detail.compare(0, std::strlen(kHostLimitReached), kHostLimitReached) == 0;
+}
+
 void SetCrashProperty(Property crashProperty, const char* stage) {
     g_stage.store(stage);
     g_crashProperty.store(crashProperty);
@@ -189,7 +211,9 @@ std::vector<WatchedMapping> WatchedMappings() {
 WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, Property property,
                              const char* name)
     : slot_(-1) {
-    for (int i = 0; i < kSlots; ++i) {
+    const int first = g_nextSlot.load(std::memory_order_relaxed);
+    for (int n = 0; n < kSlots; ++n) {
+        const int i = (first + n) % kSlots;
         int expected = kFree;
         if (g_regions[i].state.compare_exchange_strong(expected, kFilling)) {
             Region& region = g_regions[i];
@@ -201,10 +225,11 @@ WatchedRegion::WatchedRegion(const support::GuardedBuffer& buffer, Property prop
             region.name = name;
             region.state.store(kReady, std::memory_order_release);
             slot_ = i;
+            g_nextSlot.store((i + 1) % kSlots, std::memory_order_relaxed);
             return;
         }
     }
-    throw std::bad_alloc();
+    ReportHostLimit(standin::HostLimit::Arrays);
 }
 
 WatchedRegion::~WatchedRegion() {

@@ -1,10 +1,13 @@
 // What a fault in a probe process breaks, and the message that reports it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "probe/Properties.h"
+#include "standin/CallScope.h"
 #include "support/GuardedBuffer.h"
 
 namespace tessaryn::check {
@@ -20,6 +23,20 @@ void InstallFaultReports(Property crashProperty);
 // ("Init"): a crash report then says "Init crashed: SIGSEGV ...".
 void SetCrashProperty(Property crashProperty, const char* stage = nullptr);
 
+// The most regions watched at once, every thread's together: the host's limit on the result
+// arrays of a probe's calls, enough for every array of a sound plug-in's calls on every thread.
+constexpr size_t kMostWatched = 16384;
+
+// Ends the probe with "host limit reached: " and the limit, a fault of the crash property,
+// without unwinding: the limit is met inside the plug-in's frames, by a service that the
+// interface gives no failure value, so nothing may be thrown through them and what the plug-in
+// did is no exception of its own.
+[[noreturn]] void ReportHostLimit(standin::HostLimit limit);
+
+// Whether a fault's detail is ReportHostLimit's: the calls after it would only meet the limit
+// again, each in a process of its own.
+bool IsHostLimit(const std::string& detail);
+
 // A watched region's mapping, whose first and last pages must stay without access.
 struct WatchedMapping {
     uintptr_t begin;
@@ -32,7 +49,8 @@ std::vector<WatchedMapping> WatchedMappings();
 
 class WatchedRegion {
   public:
-    // `name` must outlive the region: a string literal.
+    // `name` must outlive the region: a string literal. With kMostWatched regions watched
+    // already, the host's limit is reached (ReportHostLimit).
     WatchedRegion(const support::GuardedBuffer& buffer, Property property, const char* name);
     ~WatchedRegion();
     WatchedRegion(const WatchedRegion&) = delete;
