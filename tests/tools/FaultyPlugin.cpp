@@ -52,6 +52,7 @@
 //                          which a NaN there does not show
 //   FAULT_FIXED_SCRATCH    Scaled works bar by bar in a scratch buffer of 4,096 elements, as if
 //                          no chart were longer, and writes past it on longer arrays
+//   FAULT_STOPS_CHECKER    Init sends SIGSTOP to its parent, the checking process (Linux)
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -428,6 +429,9 @@ FunctionEntry g_table[] = {
 }  // namespace
 
 TESSARYN_EXPORT int32_t Init() {
+#if defined(FAULT_STOPS_CHECKER) && !defined(_WIN32)
+    kill(getppid(), SIGSTOP);
+#endif
     return 1;
 }
 

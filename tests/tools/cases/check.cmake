@@ -62,6 +62,15 @@ tool_case(check_exhausts_host STATUS 1 ARGS check --json
   STDOUT "{\"property\": \"returns\", \"result\": \"fail\""
          "\"detail\": \"host limit reached: more than 16384 result arrays in one call\"}"
          "not checked: a call reached the host's limit" "\"failed\": 1}")
+# A probe cannot stop the checking process, its parent: the attempt ends the probe and is named,
+# and check and info finish.
+if(NOT WIN32)
+  tool_case(check_stops_checker STATUS 1 ARGS check --json --plugin $<TARGET_FILE:faulty_stops_checker>
+    STDOUT "{\"property\": \"load\", \"result\": \"fail\""
+           "Init tried to signal a process outside its probe (kill)" "\"failed\": 1}")
+  tool_case(info_stops_checker STATUS 1 ARGS info --plugin $<TARGET_FILE:faulty_stops_checker>
+    STDERR "Init tried to signal a process outside its probe (kill)")
+endif()
 # An entry point that throws while the plug-in is set up fails load.
 tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"

@@ -8,6 +8,7 @@
 #include "check/FunctionCheck.h"
 #include "check/Prober.h"
 #include "probe/ProbeProcess.h"
+#include "probe/ProbeReach.h"
 #include "standin/HostError.h"
 #include "standin/PluginFile.h"
 
@@ -129,6 +130,11 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
     if (!read.refusal.empty() && report.notes.empty() && read.leftProcesses.empty()) {
         throw standin::HostError(read.refusal);
     }
+#if !defined(_WIN32)
+    if (std::string note = ProbeReachNote(); !note.empty()) {
+        report.notes.push_back(std::move(note));
+    }
+#endif
     report.refused = !read.refusal.empty();
     if (!read.loadFailure.empty() || report.refused) {
         plugin.Record(Property::Load, Verdict::Fail, "",

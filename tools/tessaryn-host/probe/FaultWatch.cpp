@@ -187,6 +187,15 @@ void SetCrashProperty(Property crashProperty, const char* stage) {
     g_crashProperty.store(crashProperty);
 }
 
+void ReportRefusedCall(const char* what) {
+    Line line;
+    const char* stage = g_stage.load();
+    line.Add(stage != nullptr ? stage : "the plug-in");
+    line.Add(" tried to ");
+    line.Add(what);
+    Finish(g_crashProperty.load(), line);
+}
+
 void InstallFaultReports(Property crashProperty) {
     SetCrashProperty(crashProperty);
     std::set_terminate(OnTerminate);

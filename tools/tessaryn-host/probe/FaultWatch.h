@@ -37,6 +37,11 @@ constexpr size_t kMostWatched = 16384;
 // again, each in a process of its own.
 bool IsHostLimit(const std::string& detail);
 
+// Ends the probe with "Init tried to WHAT" ("the plug-in tried to WHAT" during routine calls)
+// under the crash property: a call that the probe's system-call filter refused (ProbeReach.h).
+// Async-signal-safe.
+[[noreturn]] void ReportRefusedCall(const char* what);
+
 // A watched region's mapping, whose first and last pages must stay without access.
 struct WatchedMapping {
     uintptr_t begin;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "probe/Channel.h"
+#include "probe/ProbeReach.h"
 #include "standin/HostError.h"
 #include "system/EndProcess.h"
 
@@ -142,6 +143,9 @@ bool ReadAvailable(intptr_t& fd, std::string& into) {
 
 void PrepareProbing() {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // A probe runs as the same user: only this keeps it from tracing this process or reading
+    // its memory through /proc.
+    prctl(PR_SET_DUMPABLE, 0);
     for (int which : {SIGINT, SIGTERM, SIGHUP}) {
         std::signal(which, OnInterrupt);
     }
@@ -185,6 +189,8 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
         close(output[1]);
         close(channel[0]);
         OpenChannel(channel[1], settings.token);
+        // Where the kernel refuses the filter, the check's notes say so (ProbeReachNote).
+        KeepProbeInside();
         tool::EndProcess(body(settings, request));
     }
     setpgid(child, child);
