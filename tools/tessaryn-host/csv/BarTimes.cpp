@@ -6,6 +6,7 @@
 
 #include <date/date.h>
 
+#include "csv/CsvReader.h"
 #include "csv/SettingError.h"
 #include "support/AsciiText.h"
 #include "text/InputError.h"
@@ -16,7 +17,14 @@ namespace tessaryn::tool {
 namespace {
 
 bool IsTwoDigitYear(DayForm form) {
-    return form == DayForm::DayMonthTwoDigitYear;
+    return form == DayForm::DayMonthTwoDigitYear || form == DayForm::DayFirstDotsShort;
+}
+
+// A two-digit year form's name with four digits of year: %d-%b-%Y for %d-%b-%y.
+std::string FourDigitYears(DayForm form) {
+    std::string name(DayFormName(form));
+    name.back() = 'Y';
+    return name;
 }
 
 // `times`, read as 20yy, with each year moved into the hundred years from `first`; false when
@@ -153,6 +161,7 @@ bool BarTimes::ReadFormat(std::string_view text, DateValue& value) {
         return false;
     }
     const DateRead read = ReadFormatted(text, formatBeforeOffset_, value);
+    noSuchDay_ = read == DateRead::NoSuchDay;
     const int64_t clock = value.seconds;
     value.seconds -= offset;
     value.clock.offset = offsetGiven_ ? ':' : '\0';
@@ -175,6 +184,7 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue
     }
     const DateRead read = ReadDate(text, candidate.form, value);
     outOfRange_ = outOfRange_ || read == DateRead::OutOfRange;
+    noSuchDay_ = noSuchDay_ || read == DateRead::NoSuchDay;
     // A given format's offset may be written in any of the offset forms, Z among them.
     const auto fits = [&](const ClockShape& given) {
         return given.fields == value.clock.fields && given.separator == value.clock.separator &&
@@ -218,30 +228,72 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
     }
 }
 
+std::vector<std::string> BarTimes::ProvenForms(std::string_view text) const {
+    std::vector<std::string> proven;
+    std::vector<int64_t> provenTimes;
+    if (!offersForms_) {
+        return proven;
+    }
+    const std::string guess = GuessFormat(text);
+    for (const std::string& form : {guess, SwappedDayMonth(guess)}) {
+        if (form.empty()) {
+            continue;
+        }
+        try {
+            BarTimes trial(form, false);
+            trial.offersForms_ = false;
+            for (size_t k = 0; k < earlier_.size(); ++k) {
+                trial.Add(earlier_[k], k + 1);
+            }
+            trial.Add(text, earlier_.size() + 1);
+            const std::vector<int64_t> times = trial.Finish().times;
+            if (!proven.empty() && times == provenTimes) {
+                // Every date read alike both ways: the day is told, and the guess stands.
+                continue;
+            }
+            proven.push_back(form);
+            provenTimes = times;
+        } catch (const InputError&) {
+        }
+    }
+    return proven;
+}
+
 void BarTimes::Refuse(std::string_view text) {
     if (outOfRange_) {
         throw InputError(QuotedField(text) +
                          " lies outside the years 1000 to 9999 (in UTC, after its offset, or as "
                          "written), where the bars' times must lie");
     }
+    if (noSuchDay_) {
+        throw InputError(QuotedField(text) + " is a date that does not exist");
+    }
+    const std::vector<std::string> proven = ProvenForms(text);
+    const std::string forms =
+        proven.empty()       ? ""
+        : proven.size() == 1 ? proven[0]
+                             : proven[0] + " or " + proven[1] + ", as no day above 12 tells which";
     if (!format_.empty()) {
-        const std::string guess = GuessFormat(text);
-        throw SettingError(QuotedField(text) + " does not match " +
-                           SettingText(CsvSetting::DateFormat, format_) +
-                           (guess != format_ ? "; its form looks like " + guess : ""));
+        throw SettingError(
+            QuotedField(text) + " does not match " + SettingText(CsvSetting::DateFormat, format_) +
+            (!proven.empty() && proven[0] != format_ ? "; its form looks like " + forms : ""));
     }
     const std::string form(DayFormName(candidates_[0].form));
-    throw SettingError(QuotedField(text) +
-                       (firstText_.empty()
-                            ? " is not a date in a known form"
+    throw SettingError(
+        QuotedField(text) +
+        (firstText_.empty() ? " is not a date in a known form"
                             : " does not read in the form of the earlier dates, " + form) +
-                       "; give its form with " + SettingText(CsvSetting::DateFormat, "") +
-                       ", such as " + GuessFormat(text));
+        "; give its form with " + SettingText(CsvSetting::DateFormat, "") +
+        (proven.empty()
+             ? SettingText(" (none guessed from it reads the column's dates), or ") +
+                   SettingText(CsvSetting::DateColumn, kNoDateColumn) + " to number the bars"
+             : SettingText(", such as " + forms)));
 }
 
 void BarTimes::Add(std::string_view text, size_t line) {
     size_t alive = 0;
     outOfRange_ = false;
+    noSuchDay_ = false;
     for (size_t k = 0; k < candidates_.size(); ++k) {
         DateValue value;
         if (Read(candidates_[k], text, value)) {
@@ -258,6 +310,9 @@ void BarTimes::Add(std::string_view text, size_t line) {
     candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(alive), candidates_.end());
     if (firstText_.empty()) {
         firstText_.assign(text);
+    }
+    if (offersForms_ && earlier_.size() < kProofDates) {
+        earlier_.emplace_back(text);
     }
     previousSize_ = std::min(text.size(), previousText_.size());
     std::copy_n(text.data(), previousSize_, previousText_.data());
@@ -300,8 +355,8 @@ BarTimes::Result BarTimes::Finish() {
             throw SettingError(chosen.fault +
                                "; the two-digit years run in order in no century either: write "
                                "the years with four digits and give " +
-                               SettingText(CsvSetting::DateFormat, "") +
-                               " with %Y, such as %d-%b-%Y");
+                               SettingText(CsvSetting::DateFormat, "") + " with %Y, such as " +
+                               FourDigitYears(chosen.form));
         }
         chosen.fault = {};
         chosen.direction = chosen.times.size() > 1 && chosen.times[1] < chosen.times[0] ? -1 : 1;

@@ -64,6 +64,9 @@ class BarTimes {
         SettingText fault;
     };
 
+    // The forms, guessed from `text`, that read it and every earlier date kept, in order: none,
+    // one, or two (day first and month first) when no date tells which.
+    std::vector<std::string> ProvenForms(std::string_view text) const;
     bool Read(const Candidate& candidate, std::string_view text, DateValue& value);
     bool ReadFormat(std::string_view text, DateValue& value);
     void Note(Candidate& candidate, const DateValue& value, std::string_view text, size_t line);
@@ -81,8 +84,15 @@ class BarTimes {
     std::array<char, 48> previousText_{};
     size_t previousSize_ = 0;
     size_t previousLine_ = 0;
-    // Whether a form read the latest date as one outside the years 1000 to 9999.
+    // Whether a form read the latest date as one outside the years 1000 to 9999, or as a day
+    // the calendar does not have.
     bool outOfRange_ = false;
+    bool noSuchDay_ = false;
+    // The earliest dates (up to kProofDates), on which a guessed form is tried before a
+    // refusal offers it; a BarTimes that tries a form keeps none and offers none.
+    static constexpr size_t kProofDates = 1000;
+    bool offersForms_ = true;
+    std::vector<std::string> earlier_;
 };
 
 }  // namespace tessaryn::tool

@@ -39,11 +39,16 @@ bool IsDateName(std::string_view name) {
 }
 
 // Names that often head a date column but as often head something else (a year beside a
-// quarter, a month's number): such a column dates the bars only if its values say so.
+// quarter, a month's number, the English "data"): such a column dates the bars only if its
+// values say so. Among them the date's name in the languages price files come in: German and
+// Dutch, Spanish, Italian and Portuguese, French, the Nordic ones.
 bool IsWeakDateName(std::string_view name) {
     const std::string plain = PlainName(name);
-    for (const char* label : {"date", "time", "datetime", "timestamp", "dt", "day", "tradedate",
-                              "tradingday", "period", "timeperiod", "month", "yearmonth", "year"}) {
+    for (const char* label :
+         {"date",      "time",       "datetime", "timestamp",  "dt",    "day",
+          "tradedate", "tradingday", "period",   "timeperiod", "month", "yearmonth",
+          "year",      "datum",      "fecha",    "data",       "dato",  "zeit",
+          "hora",      "heure",      "ora",      "tijd"}) {
         if (plain == label) {
             return true;
         }

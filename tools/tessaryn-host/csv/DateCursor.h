@@ -136,4 +136,10 @@ struct Day {
     unsigned day = 1;
 };
 
+// Whether a month and day that the calendar refuses could still be meant as one, as 29 February
+// of a common year is: then the date does not exist, rather than being in another form.
+inline bool CouldBeADay(unsigned month, unsigned day) {
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 }  // namespace tessaryn::tool::dates

@@ -2,6 +2,7 @@
 // guessing a format for a text that no fixed form reads.
 #include "csv/DateForms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -138,7 +139,8 @@ DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue
         const date::year_month_day ymd{year, date::month(fields.day.month),
                                        date::day(fields.day.day)};
         if (!ymd.ok()) {
-            return DateRead::NotThisForm;
+            return CouldBeADay(fields.day.month, fields.day.day) ? DateRead::NoSuchDay
+                                                                 : DateRead::NotThisForm;
         }
         day = date::sys_days(ymd);
     }
@@ -211,13 +213,15 @@ std::string GuessFormat(std::string_view text) {
         }
     }
     // The one- and two-digit fields of the day, in order: month first as in the US unless a
-    // name gives the month, the year comes first, or the first field is above 12.
+    // name gives the month, the year comes first, dots part the fields (dotted dates are day
+    // first wherever they are written) or the first field is above 12.
     std::vector<const char*> dayFields;
+    const bool dotted = runs.size() > 1 && runs[1] == ".";
     if (monthName) {
         dayFields = {"%d", "%y"};
     } else if (yearFirst) {
         dayFields = {"%m", "%d"};
-    } else if (!shortFields.empty() && shortFields[0] > 12) {
+    } else if (dotted || (!shortFields.empty() && shortFields[0] > 12)) {
         dayFields = {"%d", "%m", "%y"};
     } else {
         dayFields = {"%m", "%d", "%y"};
@@ -248,6 +252,21 @@ std::string GuessFormat(std::string_view text) {
         }
     }
     return format;
+}
+
+std::string SwappedDayMonth(std::string_view format) {
+    const size_t day = format.find("%d");
+    const size_t month = format.find("%m");
+    const size_t year = format.find_first_of("Yy");
+    // A year written first is followed by its month, then the day, wherever it is written.
+    if (day == std::string_view::npos || month == std::string_view::npos ||
+        (year != std::string_view::npos && year < std::min(day, month))) {
+        return "";
+    }
+    std::string swapped(format);
+    swapped[day + 1] = 'm';
+    swapped[month + 1] = 'd';
+    return swapped;
 }
 
 }  // namespace tessaryn::tool

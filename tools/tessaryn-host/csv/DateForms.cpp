@@ -24,9 +24,9 @@ static_assert(
     date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count());
 
 constexpr std::array<std::string_view, kDayFormCount> kDayFormNames = {
-    "%Y-%m-%d", "%Y/%m/%d",     "%Y%m%d",           "%d-%b-%y", "%d-%b-%Y", "%b %d, %Y", "%b %d %Y",
-    "%m/%d/%Y", "%d/%m/%Y",     "%d.%m.%Y",         "%Y-%m",    "%Y/%m",    "yyyyQq",    "yyyy-Qq",
-    "%Y",       "Unix seconds", "Unix milliseconds"};
+    "%Y-%m-%d", "%Y/%m/%d", "%Y%m%d",   "%d-%b-%y", "%d-%b-%Y",     "%b %d, %Y",
+    "%b %d %Y", "%m/%d/%Y", "%d/%m/%Y", "%d.%m.%Y", "%d.%m.%y",     "%Y-%m",
+    "%Y/%m",    "yyyyQq",   "yyyy-Qq",  "%Y",       "Unix seconds", "Unix milliseconds"};
 
 bool Year4(Cursor& cursor, Day& day) {
     return cursor.Number(4, 4, day.year);
@@ -76,6 +76,14 @@ bool ReadDay(Cursor& cursor, DayForm form, Day& day) {
                    cursor.Number(1, 2, day.month) && cursor.Literal(separator) &&
                    Year4(cursor, day);
         }
+        case DayForm::DayFirstDotsShort:
+            if (!(cursor.Number(1, 2, day.day) && cursor.Literal('.') &&
+                  cursor.Number(1, 2, day.month) && cursor.Literal('.') &&
+                  cursor.Number(2, 2, day.year))) {
+                return false;
+            }
+            day.year += 2000;
+            return true;
         case DayForm::YearMonth:
         case DayForm::YearMonthSlash:
             return Year4(cursor, day) && cursor.Literal(form == DayForm::YearMonth ? '-' : '/') &&
@@ -178,7 +186,7 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
 }
 
 bool NamesADay(DayForm form) {
-    return form <= DayForm::DayFirstDots;
+    return form <= DayForm::DayFirstDotsShort;
 }
 
 }  // namespace
@@ -195,7 +203,7 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value) {
     const date::year_month_day ymd{date::year(static_cast<int>(day.year)), date::month(day.month),
                                    date::day(day.day)};
     if (!ymd.ok()) {
-        return DateRead::NotThisForm;
+        return CouldBeADay(day.month, day.day) ? DateRead::NoSuchDay : DateRead::NotThisForm;
     }
     value.clock = {};
     int64_t seconds = date::sys_seconds(date::sys_days(ymd)).time_since_epoch().count();

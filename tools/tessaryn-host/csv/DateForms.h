@@ -21,6 +21,7 @@ enum class DayForm : uint8_t {
     MonthFirst,            // 01/02/2025
     DayFirst,              // 02/01/2025
     DayFirstDots,          // 02.01.2025
+    DayFirstDotsShort,     // 02.01.25: day first, as dotted dates with the year last are
     YearMonth,             // 1995-01
     YearMonthSlash,        // 1995/01
     YearQuarter,           // 1974Q1
@@ -56,8 +57,10 @@ constexpr int64_t kEndInstant = 253402300800;
 // How a text read as a date of one form.
 enum class DateRead {
     Read,
-    // Not a date of the form, or no day of the calendar.
+    // Not a date of the form.
     NotThisForm,
+    // A date of the form whose day is not in the calendar, such as 29 February 2025.
+    NoSuchDay,
     // A date of the form, outside the years 1000 to 9999 before or after its offset.
     OutOfRange,
 };
@@ -93,7 +96,12 @@ struct GivenForm {
 std::optional<GivenForm> DirectForm(std::string_view format);
 
 // A date format for a text that no known form reads, guessed from its fields: %Y for four
-// digits, %b for a month's name, %H:%M:%S for a time.
+// digits, %b for a month's name, %H:%M:%S for a time, the day first where dots part a day, a
+// month and a year. Only a guess: BarTimes proves it on the dates before it is shown.
 std::string GuessFormat(std::string_view text);
+
+// The guess with its day and month swapped (%m-%d-%Y for %d-%m-%Y); empty when it has not both,
+// or writes the year first.
+std::string SwappedDayMonth(std::string_view format);
 
 }  // namespace tessaryn::tool
