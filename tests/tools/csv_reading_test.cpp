@@ -153,7 +153,7 @@ TEST(DateForms, RefuseWhatNoCalendarOrClockHolds) {
         DateRead read;
     };
     const Case cases[] = {
-        {DayForm::Iso, "2025-02-29", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-02-29", DateRead::NoSuchDay},
         {DayForm::Iso, "2025-13-01", DateRead::NotThisForm},
         {DayForm::Iso, "2025-01-02T24:00", DateRead::NotThisForm},
         {DayForm::Iso, "2025-01-02T10:00+19:00", DateRead::NotThisForm},

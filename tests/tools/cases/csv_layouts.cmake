@@ -62,6 +62,14 @@ tool_case(csv_delimiter_pipe STATUS 0
   STDOUT "Date,\"ExampleMA([Close, last], 1)\"\n2025-01-02,\n2025-01-03,2\n")
 tool_case(csv_delimiter_semicolon STATUS 0
   ARGS run --data ${DATA}/bars_semicolon.csv --delimiter ";" "ExampleMA(close, 2)" STDOUT "${MA2}")
+# Dotted dates with the year last are day first, with two digits of year or four; a name of the
+# date in another language is a weak date name, taken only when its values are dates.
+foreach(file dotted_short_year dotted_year_last)
+  tool_case(csv_${file} STATUS 0 ARGS run --data ${CSV}/${file}.csv "ExampleMA(Schluss, 1)"
+    STDOUT "Datum,\"ExampleMA(Schluss, 1)\"\n2019-02-08,\n2019-02-11,1.6\n2019-02-12,1.7\n")
+endforeach()
+tool_case(csv_data_numbers STATUS 0 ARGS run --data ${CSV}/data_numbers.csv "ExampleMA(Data, 1)"
+  STDOUT "Bar,\"ExampleMA(Data, 1)\"\n0,\n1,2.5\n2,3.5\n")
 tool_case(csv_date_format_given STATUS 0
   ARGS run --data ${CSV}/slash_ambiguous.csv --date-format %d/%m/%Y "ExampleMA(Close, 1)"
   STDOUT "\n2025-02-01,\n2025-03-02,2\n")
@@ -133,7 +141,7 @@ tool_case(csv_no_header_close STATUS 0
   STDOUT "Column1,\"ExampleMA(Column2, 1)\",ExampleMACD()\n2024-01-02,,0\n2024-01-03,2.5,0.07977208\n2024-01-04,3.5,0.22113457\n")
 tool_case(csv_no_header_numbers_first STATUS 0
   ARGS run --data ${CSV}/no_header_numbers.csv --no-header "Column1 * 1"
-  STDOUT "Bar,Column1 * 1\n0,1.5\n1,2.5\n"
+  STDOUT "Bar,Column1 * 1\n0,\n1,2.5\n"
   STDERR "column 2 (Column2) holds dates, such as '2024-01-02'" "give --date-column Column2")
 # Names that are numbers beside one that is not make a header.
 tool_case(csv_year_names STATUS 0

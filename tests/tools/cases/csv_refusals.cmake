@@ -26,6 +26,10 @@ bad_csv(two_digit_year          "two_digit_year.csv:2: column 1 (Date): '01/02/2
 bad_csv(out_of_order            "line 4 (2025-01-03) is out of order after line 3 (2025-01-06)")
 bad_csv(repeated_date           "line 4 (2025-01-03) repeats the date of line 3 (2025-01-03)")
 bad_csv(slash_ambiguous         "'01/02/2025' read both day first and month first, and no day above 12 tells which; give --date-format %d/%m/%Y")
+bad_csv(dash_ambiguous          "'01-02-2025' is not a date in a known form; give its form with --date-format, such as %m-%d-%Y or %d-%m-%Y, as no day above 12 tells which")
+bad_csv(no_such_day             "no_such_day.csv:4: column 1 (Date): '2025-02-29' is a date that does not exist\n")
+# A form no guess reads offers none: %S.%d would read the milliseconds as a day.
+bad_csv(fractional_seconds      "'2024-03-01 09:30:00.250' is not a date in a known form; give its form with --date-format (none guessed from it reads the column's dates), or --date-column none to number the bars\n")
 bad_csv(percent                 "percent.csv:2: column 2 (Close): '5%' is not a number")
 bad_csv(out_of_range            "out_of_range.csv:2: column 2 (Close): '1e39' is out of the single range")
 bad_csv(bad_grouping            "bad_grouping.csv:2: column 2 (Close): '1,23.4' is not a number")
@@ -96,3 +100,12 @@ tool_case(bad_no_close_column STATUS 2
 tool_case(bad_close_option STATUS 2
   ARGS run --data ${CSV}/no_close.csv ${TRIPWIRE} --close Last "ExampleMACD()"
   STDERR "--close Last: ${CSV}/no_close.csv has no such column")
+
+# Every --date-format a message offers, on every file of the tests, is followed and must read the
+# file: no hint that fails on the dates it came from.
+if(NOT CMAKE_HOST_WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  file(GLOB hint_files ${CSV}/*.csv ${DATA}/*.csv)
+  add_test(NAME tool_date_hints_followed
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/DateHints.sh $<TARGET_FILE:tessaryn-host>
+            ${CMAKE_CURRENT_BINARY_DIR}/work/date_hints ${hint_files})
+endif()

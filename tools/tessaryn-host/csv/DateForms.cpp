@@ -202,13 +202,14 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value) {
     }
     const date::year_month_day ymd{date::year(static_cast<int>(day.year)), date::month(day.month),
                                    date::day(day.day)};
-    if (!ymd.ok()) {
-        return CouldBeADay(day.month, day.day) ? DateRead::NoSuchDay : DateRead::NotThisForm;
-    }
     value.clock = {};
-    int64_t seconds = date::sys_seconds(date::sys_days(ymd)).time_since_epoch().count();
+    int64_t seconds =
+        ymd.ok() ? date::sys_seconds(date::sys_days(ymd)).time_since_epoch().count() : 0;
     if ((NamesADay(form) && !ReadClock(cursor, seconds, value.clock)) || !cursor.AtEnd()) {
         return DateRead::NotThisForm;
+    }
+    if (!ymd.ok()) {
+        return CouldBeADay(day.month, day.day) ? DateRead::NoSuchDay : DateRead::NotThisForm;
     }
     if (day.year < 1000 || seconds < kFirstInstant || seconds >= kEndInstant) {
         return DateRead::OutOfRange;
