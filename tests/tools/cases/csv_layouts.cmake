@@ -141,7 +141,7 @@ tool_case(csv_no_header_close STATUS 0
   STDOUT "Column1,\"ExampleMA(Column2, 1)\",ExampleMACD()\n2024-01-02,,0\n2024-01-03,2.5,0.07977208\n2024-01-04,3.5,0.22113457\n")
 tool_case(csv_no_header_numbers_first STATUS 0
   ARGS run --data ${CSV}/no_header_numbers.csv --no-header "Column1 * 1"
-  STDOUT "Bar,Column1 * 1\n0,\n1,2.5\n"
+  STDOUT "Bar,Column1 * 1\n0,1.5\n1,2.5\n"
   STDERR "column 2 (Column2) holds dates, such as '2024-01-02'" "give --date-column Column2")
 # Names that are numbers beside one that is not make a header.
 tool_case(csv_year_names STATUS 0
