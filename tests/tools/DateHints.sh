@@ -8,13 +8,14 @@ shift 2
 mkdir -p "$work" && cd "$work" || exit 1
 failures=0 followed=0
 
-# The forms that standard error in err.txt offers, one a line: after "such as" or "looks like"
-# up to the next ';', and after each "--date-format " that is given a form; not the years to
-# write with four digits, which ask for the file to be changed.
+# The forms that standard error in err.txt offers, one a line: after "such as", "looks like" or
+# "--date-format " up to the next ';', two of them parted by " or "; not the years to write with
+# four digits, which ask for the file to be changed.
 offered() {
     grep -v 'write the years with four digits' err.txt |
-        grep -oE '(such as|looks like) %[^;]*|--date-format %[^ ;]*' |
-        sed -E 's/^(such as|looks like|--date-format) //; s/, as no day above 12 tells which$//; s/ or /\n/g'
+        grep -oE '(such as|looks like|--date-format) %[^;]*' |
+        sed -E 's/^(such as|looks like|--date-format) //; s/, as no day above 12 tells which$//
+                s/ or (--date-format )?/\n/g'
 }
 
 for file in "$@"; do

@@ -26,6 +26,7 @@ bad_csv(two_digit_year          "two_digit_year.csv:2: column 1 (Date): '01/02/2
 bad_csv(out_of_order            "line 4 (2025-01-03) is out of order after line 3 (2025-01-06)")
 bad_csv(repeated_date           "line 4 (2025-01-03) repeats the date of line 3 (2025-01-03)")
 bad_csv(slash_ambiguous         "'01/02/2025' read both day first and month first, and no day above 12 tells which; give --date-format %d/%m/%Y")
+bad_csv(slash_ambiguous_time    "no day above 12 tells which; give --date-format %d/%m/%Y %H:%M or --date-format %m/%d/%Y %H:%M\n")
 bad_csv(dash_ambiguous          "'01-02-2025' is not a date in a known form; give its form with --date-format, such as %m-%d-%Y or %d-%m-%Y, as no day above 12 tells which")
 bad_csv(no_such_day             "no_such_day.csv:4: column 1 (Date): '2025-02-29' is a date that does not exist\n")
 # A form no guess reads offers none: %S.%d would read the milliseconds as a day.

@@ -193,9 +193,16 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue
     return read == DateRead::Read && (!candidate.clock || fits(*candidate.clock));
 }
 
+std::string BarTimes::WrittenForm(const Candidate& candidate) {
+    return std::string(DayFormName(candidate.form)) + ClockFormName(candidate.firstClock);
+}
+
 void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_view text,
                     size_t line) {
     candidate.times.push_back(value.seconds);
+    if (candidate.times.size() == 1) {
+        candidate.firstClock = value.clock;
+    }
     candidate.anyTime = candidate.anyTime || value.clock.fields != 0;
     if (value.clock.offset != 0 && candidate.offsetText.empty()) {
         candidate.offsetText.assign(text);
@@ -339,8 +346,8 @@ BarTimes::Result BarTimes::Finish() {
         throw SettingError("dates such as " + QuotedField(firstText_) +
                            " read both day first and month first, and no day above 12 tells "
                            "which; give " +
-                           SettingText(CsvSetting::DateFormat, "%d/%m/%Y") + " or " +
-                           SettingText(CsvSetting::DateFormat, "%m/%d/%Y"));
+                           SettingText(CsvSetting::DateFormat, WrittenForm(*dayFirst)) + " or " +
+                           SettingText(CsvSetting::DateFormat, WrittenForm(*monthFirst)));
     }
     Candidate& chosen = candidates_[0];
     if (!chosen.offsetText.empty() && !chosen.localText.empty()) {

@@ -53,6 +53,8 @@ class BarTimes {
         std::optional<ClockShape> clock;
         std::vector<int64_t> times;
         bool anyTime = false;
+        // The time of day's shape in the first date, which a form offered for the dates writes.
+        ClockShape firstClock;
         // The first date with an offset and the first without, for the check that a file
         // does not mix them.
         std::string offsetText;
@@ -67,6 +69,8 @@ class BarTimes {
     // The forms, guessed from `text`, that read it and every earlier date kept, in order: none,
     // one, or two (day first and month first) when no date tells which.
     std::vector<std::string> ProvenForms(std::string_view text) const;
+    // The form a candidate read its first date in, as a given date format writes it.
+    static std::string WrittenForm(const Candidate& candidate);
     bool Read(const Candidate& candidate, std::string_view text, DateValue& value);
     bool ReadFormat(std::string_view text, DateValue& value);
     void Note(Candidate& candidate, const DateValue& value, std::string_view text, size_t line);
