@@ -107,6 +107,7 @@ TEST(DateForms, ReadEveryFormAsTheDateLibraryParsesIt) {
         {DayForm::MonthFirst, "01/13/2025"},
         {DayForm::DayFirst, "13/01/2025 16:00"},
         {DayForm::DayFirstDots, "13.01.2025"},
+        {DayForm::DayFirstDotsShort, "13.01.25 16:00"},
     };
     for (const Case& c : cases) {
         DateValue value;
@@ -206,7 +207,8 @@ TEST(DateForms, GuessTheFormatClosestToTheText) {
     const std::pair<const char*, const char*> cases[] = {
         {"Jan 1 2000 x", "%b %d %Y x"}, {"01/02/25", "%m/%d/%y"},
         {"13/01/2025", "%d/%m/%Y"},     {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
-        {"1 March 2001", "%d %B %Y"},
+        {"1 March 2001", "%d %B %Y"},   {"08.02.19 10:00", "%d.%m.%y %H:%M"},
+        {"2019.02.08", "%Y.%m.%d"},
     };
     for (const auto& [text, format] : cases) {
         EXPECT_EQ(tessaryn::tool::GuessFormat(text), format) << text;
