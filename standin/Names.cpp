@@ -1,10 +1,18 @@
-// Case-blind name matching and the function signatures that messages show.
+// The names a formula can write, case-blind name matching and the function signatures that
+// messages show.
 #include "standin/Names.h"
+
+#include <algorithm>
 
 #include "support/AsciiText.h"
 #include "support/Counted.h"
 
 namespace tessaryn::standin {
+
+bool IsFormulaName(std::string_view text) {
+    return !text.empty() && IsNameStart(text.front()) &&
+           std::all_of(text.begin(), text.end(), IsNameChar);
+}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return support::EqualIgnoringAsciiCase(a, b);

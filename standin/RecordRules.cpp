@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "standin/Names.h"
+#include "support/Utf8.h"
 
 namespace tessaryn::standin {
 
@@ -92,6 +93,15 @@ std::vector<std::string> TableProblems(const TableCopy& table) {
         } else if (!entry.nameTerminated) {
             problems.push_back(which + " has a name without a NUL in its first " +
                                std::to_string(kLongestName) + " bytes");
+        }
+        if (!entry.nameNull && entry.nameTerminated) {
+            if (!support::IsUtf8(entry.name)) {
+                problems.push_back(which + " has a name that is not UTF-8");
+            } else if (!IsFormulaName(entry.name)) {
+                problems.push_back(which +
+                                   " has a name that a formula cannot write: a name is an ASCII "
+                                   "letter or '_', then letters, digits and '_'");
+            }
         }
         if (entry.routineNull) {
             problems.push_back(which + " has a null routine");

@@ -59,8 +59,9 @@ struct RecordsCopy {
 std::vector<std::string> InfoProblems(const PluginInfo& info);
 
 // Everything wrong with the table: a null pointer, a count outside 1 ... 1000, and for each
-// entry read a null or unterminated name, a null routine, reserved bytes (17, 19, 20-23, the
-// pointer at 24) that are not zero, and names that are the same without regard to case.
+// entry read a null or unterminated name, a name that is not UTF-8 or that a formula cannot
+// write (IsFormulaName), a null routine, reserved bytes (17, 19, 20-23, the pointer at 24) that
+// are not zero, and names that are the same without regard to case.
 std::vector<std::string> TableProblems(const TableCopy& table);
 
 // InfoProblems, then TableProblems.

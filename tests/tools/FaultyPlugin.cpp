@@ -53,6 +53,10 @@
 //   FAULT_FIXED_SCRATCH    Scaled works bar by bar in a scratch buffer of 4,096 elements, as if
 //                          no chart were longer, and writes past it on longer arrays
 //   FAULT_STOPS_CHECKER    Init sends SIGSTOP to its parent, the checking process (Linux)
+//   FAULT_NAME_ESCAPES     Half is named with a terminal's escape sequence and a CR/LF that
+//                          would forge a line of output
+//   FAULT_NAME_NOT_UTF8    Half's name ends in a byte that is not UTF-8
+//   FAULT_NAME_STARTS_WITH_DIGIT Half is named 2Half, which a formula reads as a number first
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -421,9 +425,19 @@ FormulaValue Half(int32_t, const FormulaValue* args) {
 #endif
 }
 
+#if defined(FAULT_NAME_ESCAPES)
+#define HALF_NAME "Half\x1b[31m\r\ntessaryn-host: forged"
+#elif defined(FAULT_NAME_NOT_UTF8)
+#define HALF_NAME "Half\xFF"
+#elif defined(FAULT_NAME_STARTS_WITH_DIGIT)
+#define HALF_NAME "2Half"
+#else
+#define HALF_NAME "Half"
+#endif
+
 FunctionEntry g_table[] = {
     {"Scaled", Scaled, 1, 0, 1, 0, {}, nullptr},
-    {"Half", Half, 0, 0, 1, 0, {}, nullptr},
+    {HALF_NAME, Half, 0, 0, 1, 0, {}, nullptr},
 };
 
 }  // namespace

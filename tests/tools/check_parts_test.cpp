@@ -105,6 +105,36 @@ TEST(RecordRules, every_problem_of_every_entry_is_listed_in_one_wording) {
               (std::vector<std::string>{"function table count is 0, outside 1..1000"}));
 }
 
+TEST(RecordRules, a_function_name_is_utf8_and_one_a_formula_can_write) {
+    const std::string unwritable =
+        " has a name that a formula cannot write: a name is an ASCII letter or '_', then "
+        "letters, digits and '_'";
+    const std::string notUtf8 = " has a name that is not UTF-8";
+    const struct {
+        std::string name;
+        std::string problem;
+    } cases[] = {
+        {"_Half2", ""},
+        {"nan", ""},
+        {"", "function table entry 1 ()" + unwritable},
+        {"2Half", "function table entry 1 (2Half)" + unwritable},
+        {"Half Scaled", "function table entry 1 (Half Scaled)" + unwritable},
+        {"Half\x1b[31m\r\n", "function table entry 1 (Half\x1b[31m\r\n)" + unwritable},
+        {"Caf\xC3\xA9", "function table entry 1 (Caf\xC3\xA9)" + unwritable},
+        {"Half\xFF", "function table entry 1 (Half\xFF)" + notUtf8},
+        {"\xC0\x80", "function table entry 1 (\xC0\x80)" + notUtf8},
+    };
+    for (const auto& c : cases) {
+        standin::EntryCopy entry;
+        entry.nameTerminated = true;
+        entry.name = c.name;
+        const std::vector<std::string> problems = standin::TableProblems({false, 1, {entry}});
+        EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.problem})
+            << c.name;
+    }
+}
+
 TEST(JsonText, any_bytes_give_valid_utf8_json) {
     EXPECT_EQ(tool::JsonString("Half\xFF\"\\\x01"), "\"Half\xEF\xBF\xBD\\\"\\\\\\u0001\"");
     EXPECT_EQ(tool::JsonString("a</script>\xE2\x80\xA8", tool::JsonPlace::Script),

@@ -6,6 +6,8 @@
 
 #include "demo/DemoBars.h"
 #include "formula/Evaluator.h"
+#include "formula/Expression.h"
+#include "standin/Names.h"
 #include "testing_support/Bits.h"
 #include "testing_support/LoadedPlugin.h"
 #include "text/InputError.h"
@@ -157,6 +159,23 @@ TEST_F(Expressions, ValuesAndMessages) {
             EXPECT_TRUE(result.isArray) << what;
             ExpectSameBars(std::get<std::vector<float>>(c.expected), result.values, what);
         }
+    }
+}
+
+// The record rules refuse a function name by the rule the parser reads names by, so a name
+// passes them exactly when a formula can call it.
+TEST(ExpressionNames, AFunctionNameTheRecordRulesAcceptIsOneAFormulaCalls) {
+    for (const std::string name : {"_Half2", "nan", "Half", "2Half", "Half Scaled", "Half-1",
+                                   "Caf\xC3\xA9", "Half\x1b[31m"}) {
+        bool called = false;
+        try {
+            const tessaryn::tool::Expression expression =
+                tessaryn::tool::ParseExpression(name + "(1)");
+            called = expression.root.kind == tessaryn::tool::ExpressionNode::Kind::Call &&
+                     expression.root.name == name;
+        } catch (const tessaryn::tool::InputError&) {
+        }
+        EXPECT_EQ(tessaryn::standin::IsFormulaName(name), called) << name;
     }
 }
 

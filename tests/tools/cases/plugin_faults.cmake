@@ -9,6 +9,21 @@ tool_case(info_malformed_record STATUS 2
 tool_case(info_malformed_count STATUS 2
   ARGS info --plugin $<TARGET_FILE:fixture_malformed_count>
   STDOUT "Function table: 0 entries, not readable" STDERR "count is 0, outside 1..1000")
+# A function name that a formula cannot write, or that is not UTF-8, is malformed; info shows it
+# escaped wherever it appears, as run's refusal does.
+set(FORGED_NAME "Half\\x1b[31m\\x0d\\x0atessaryn-host: forged")
+set(UNWRITABLE "has a name that a formula cannot write: a name is an ASCII letter or '_', then letters, digits and '_'")
+tool_case(info_name_escapes STATUS 2 ARGS info --plugin $<TARGET_FILE:faulty_name_escapes>
+  STDOUT "2  ${FORGED_NAME}  "
+  STDERR "is malformed:\n  function table entry 2 (${FORGED_NAME}) ${UNWRITABLE}\n")
+tool_case(info_name_not_utf8 STATUS 2 ARGS info --plugin $<TARGET_FILE:faulty_name_not_utf8>
+  STDOUT "2  Half\\xff  " STDERR "function table entry 2 (Half\\xff) has a name that is not UTF-8")
+tool_case(info_name_starts_with_digit STATUS 2
+  ARGS info --plugin $<TARGET_FILE:faulty_name_starts_with_digit>
+  STDERR "function table entry 2 (2Half) ${UNWRITABLE}")
+tool_case(run_refuses_forged_name STATUS 2
+  ARGS run --data ${DATA}/bars.csv --plugin $<TARGET_FILE:faulty_name_escapes> "Scaled(Close, 2)"
+  NO_STDOUT STDERR "is malformed\n  function table entry 2 (${FORGED_NAME}) ${UNWRITABLE}")
 tool_case(run_refuses_malformed STATUS 2
   ARGS run --data ${DATA}/bars.csv --plugin $<TARGET_FILE:fixture_malformed_record> "ExampleMACD()"
   STDERR "is malformed")

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "standin/HostError.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::tool {
 
@@ -145,9 +146,11 @@ void RequireWellFormed(const standin::Plugin& plugin) {
     if (problems.empty()) {
         return;
     }
-    std::string message = "plug-in " + plugin.Library().Path() + " is malformed";
+    // The message keeps its own line breaks; a name in it is shown as info shows it, escaped.
+    std::string message =
+        "plug-in " + Printable(plugin.Library().Path(), LineBreaks::Escaped) + " is malformed";
     for (const std::string& problem : problems) {
-        message += "\n  " + problem;
+        message += "\n  " + Printable(problem, LineBreaks::Escaped);
     }
     throw standin::HostError(message);
 }

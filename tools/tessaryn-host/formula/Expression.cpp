@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "standin/Names.h"
 #include "support/AsciiText.h"
 #include "text/MessageText.h"
 #include "text/NumberText.h"
@@ -35,16 +36,10 @@ ExpressionNode ExpressionNode::OperatorAt(Kind kind, size_t position) {
 
 namespace {
 
+using standin::IsNameChar;
+using standin::IsNameStart;
 using support::IsAsciiDigit;
 using support::IsAsciiSpace;
-
-bool IsNameStart(char c) {
-    return support::IsAsciiLetter(c) || c == '_';
-}
-
-bool IsNameChar(char c) {
-    return support::IsAsciiAlphanumeric(c) || c == '_';
-}
 
 // Recursive descent, one function per precedence level:
 //   statement := [name '='] sum

@@ -20,9 +20,10 @@ const PropertyText kProperties[18] = {
      "`SetSiteInterface` touches no byte outside the 80-byte services record (against a "
      "no-access page after its end, then before its start)"},
     {Property::Table, PropertyScope::Plugin, "table",
-     "the count is 1..1000; every entry can be read and has a name, NUL-terminated, unique "
-     "without regard to case, a routine, and zero reserved bytes (17, 19, 20-23, and a null "
-     "pointer at 24)"},
+     "the count is 1..1000; every entry can be read and has a name, NUL-terminated, UTF-8, "
+     "one that a formula can write (an ASCII letter or `_`, then letters, digits and `_`), "
+     "unique without regard to case, a routine, and zero reserved bytes (17, 19, 20-23, and a "
+     "null pointer at 24)"},
     {Property::TableAddress, PropertyScope::Plugin, "table-address",
      "`GetFunctionTable` gives the same address, count and entries on every call: 64 calls in "
      "a row, and again after every routine call"},

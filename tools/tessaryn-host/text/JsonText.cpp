@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "support/Utf8.h"
 #include "text/Utf8Text.h"
 
 namespace tessaryn::tool {
@@ -22,7 +23,7 @@ std::string JsonString(std::string_view text, JsonPlace place) {
     const bool script = place == JsonPlace::Script;
     std::string json = "\"";
     for (size_t at = 0; at < valid.size();) {
-        const Utf8Character c = DecodeUtf8(valid, at);
+        const support::Utf8Character c = support::DecodeUtf8(valid, at);
         if (c.codePoint == '"' || c.codePoint == '\\') {
             json += '\\';
             json += static_cast<char>(c.codePoint);

@@ -1,7 +1,7 @@
 // Quotes, shortens and makes printable the text messages show, and lists names.
 #include "text/MessageText.h"
 
-#include "text/Utf8Text.h"
+#include "support/Utf8.h"
 
 namespace tessaryn::tool {
 
@@ -27,7 +27,7 @@ size_t PrintableInto(std::string_view text, LineBreaks breaks, char* out, size_t
     constexpr size_t kEscapeLength = 4;
     size_t written = 0;
     for (size_t at = 0; at < text.size();) {
-        const Utf8Character c = DecodeUtf8(text, at);
+        const support::Utf8Character c = support::DecodeUtf8(text, at);
         const size_t length = c.length == 0 ? 1 : c.length;
         const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
         const bool kept = c.codePoint == '\n' && breaks == LineBreaks::Kept;

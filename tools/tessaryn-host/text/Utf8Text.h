@@ -1,20 +1,11 @@
-// UTF-8 text: its characters decoded, and any bytes made valid UTF-8.
+// UTF-8 text: any bytes made valid UTF-8 (support/Utf8.h decodes its characters).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tessaryn::tool {
-
-// One character of UTF-8 text: its code point and its length in bytes, or a length of 0 when
-// the bytes there are not a well-formed character (overlong forms and surrogates included).
-struct Utf8Character {
-    uint32_t codePoint;
-    size_t length;
-};
-Utf8Character DecodeUtf8(std::string_view text, size_t at);
 
 // The UTF-8 encoding of U+FFFD, which stands for what is not a character.
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
