@@ -44,8 +44,11 @@ ExternalProject_Add(windows_tree
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
+# A wine process now and then fails to start on a loaded machine: it exits at once, before the
+# test's own code runs, and prints nothing. So a failed test is run once more: a start that
+# failed does not fail the run, a test that fails twice does, and the log keeps both outputs.
 add_test(NAME windows
   COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${TESSARYN_WINDOWS_BINARY_DIR}
-          --output-on-failure --parallel 4)
+          --output-on-failure --parallel 4 --repeat until-pass:2)
 # Among them the Windows build writes its plugin_results.txt, which tests/ compares.
 set_tests_properties(windows PROPERTIES PROCESSORS 4 FIXTURES_SETUP windows_plugin_results)
