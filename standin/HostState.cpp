@@ -25,10 +25,10 @@ struct ControlPart {
 };
 
 constexpr ControlPart kMxcsrParts[] = {
-    {0x6000, "rounding"},
-    {0x8000, "flush-to-zero"},
-    {0x0040, "denormals-are-zero"},
-    {0x1F80, "exception masks"},
+    {kMxcsrRounding, "rounding"},
+    {kMxcsrFlushToZero, "flush-to-zero"},
+    {kMxcsrDenormalsAreZero, "denormals-are-zero"},
+    {kMxcsrExceptionMasks, "exception masks"},
 };
 #endif
 
@@ -41,6 +41,16 @@ FloatEnvironment ReadFloatEnvironment() {
     return {_mm_getcsr() & ~kExceptionFlags, x87};
 #else
     return {static_cast<uint32_t>(std::fegetround()), 0};
+#endif
+}
+
+void RestoreFloatEnvironment(const FloatEnvironment& environment) {
+#if defined(TESSARYN_X86_CONTROLS)
+    _mm_setcsr((_mm_getcsr() & kExceptionFlags) | environment.controls);
+    const uint16_t x87 = static_cast<uint16_t>(environment.x87Controls);
+    __asm__ __volatile__("fldcw %0" : : "m"(x87));
+#else
+    std::fesetround(static_cast<int>(environment.controls));
 #endif
 }
 

@@ -18,6 +18,15 @@ struct FloatEnvironment {
 
 FloatEnvironment ReadFloatEnvironment();
 
+// Sets the controls back to those read, the exception flags as they stand.
+void RestoreFloatEnvironment(const FloatEnvironment& environment);
+
+// MXCSR's control fields, as FloatEnvironment::controls holds them on x86.
+constexpr uint32_t kMxcsrRounding = 0x6000;
+constexpr uint32_t kMxcsrFlushToZero = 0x8000;
+constexpr uint32_t kMxcsrDenormalsAreZero = 0x0040;
+constexpr uint32_t kMxcsrExceptionMasks = 0x1F80;
+
 // The parts that differ, as a message says them ("flush-to-zero, denormals-are-zero"); empty
 // when none does.
 std::string FloatChanges(const FloatEnvironment& before, const FloatEnvironment& after);

@@ -1,7 +1,6 @@
 // The probe's read-back of the host's state: what a plug-in left changed after its code ran.
 #include "probe/HostState.h"
 
-#include <cfenv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +11,10 @@
 #include "probe/Channel.h"
 #include "probe/FaultWatch.h"
 #include "probe/Properties.h"
+#include "standin/HostState.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
+// Where FloatEnvironment holds MXCSR and the x87 control word, not only the rounding mode.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TESSARYN_X86 1
 #endif
 
@@ -38,65 +38,41 @@ std::string HexOf(unsigned value) {
     return text;
 }
 
-// The floating-point environment as the host's arithmetic depends on it. MXCSR's exception
-// flags are left out: they are sticky status, set by any inexact result.
-struct FloatingPoint {
-#if defined(TESSARYN_X86)
-    unsigned mxcsr = _mm_getcsr() & 0xFFC0u;
-    unsigned x87 = [] {
-        unsigned short word;
-        __asm__ volatile("fnstcw %0" : "=m"(word));
-        return static_cast<unsigned>(word);
-    }();
-#else
-    int rounding = std::fegetround();
-#endif
-};
-
-// Puts the kept environment back, so that the plug-in's other properties are judged under the
-// host's arithmetic, on every thread alike (new threads start with the host's on Windows).
-void RestoreFloatingPoint(const FloatingPoint& kept) {
-#if defined(TESSARYN_X86)
-    _mm_setcsr((_mm_getcsr() & 0x3Fu) | kept.mxcsr);
-    const unsigned short word = static_cast<unsigned short>(kept.x87);
-    __asm__ volatile("fldcw %0" : : "m"(word));
-#else
-    std::fesetround(kept.rounding);
-#endif
-}
-
 const char* RoundingName(unsigned mode) {
     static const char* const kNames[] = {"to nearest", "downward", "upward", "toward zero"};
     return kNames[mode & 3];
 }
 
-void CompareFloatingPoint(const FloatingPoint& kept, const FloatingPoint& now,
-                          std::vector<std::string>& changes) {
+// Each control that differs, said with its values. The exception flags are not compared: they
+// are sticky status, set by any inexact result.
+void CompareFloatingPoint(const standin::FloatEnvironment& kept,
+                          const standin::FloatEnvironment& now, std::vector<std::string>& changes) {
 #if defined(TESSARYN_X86)
-    const unsigned differ = kept.mxcsr ^ now.mxcsr;
-    if ((differ & 0x6000u) != 0) {
+    const unsigned differ = kept.controls ^ now.controls;
+    if ((differ & standin::kMxcsrRounding) != 0) {
         changes.push_back(std::string("MXCSR's rounding changed from ") +
-                          RoundingName(kept.mxcsr >> 13) + " to " + RoundingName(now.mxcsr >> 13));
+                          RoundingName(kept.controls >> 13) + " to " +
+                          RoundingName(now.controls >> 13));
     }
-    if ((differ & 0x8000u) != 0) {
+    if ((differ & standin::kMxcsrFlushToZero) != 0) {
         changes.push_back(std::string("MXCSR's flush-to-zero was turned ") +
-                          ((now.mxcsr & 0x8000u) != 0 ? "on" : "off"));
+                          ((now.controls & standin::kMxcsrFlushToZero) != 0 ? "on" : "off"));
     }
-    if ((differ & 0x0040u) != 0) {
+    if ((differ & standin::kMxcsrDenormalsAreZero) != 0) {
         changes.push_back(std::string("MXCSR's denormals-are-zero was turned ") +
-                          ((now.mxcsr & 0x0040u) != 0 ? "on" : "off"));
+                          ((now.controls & standin::kMxcsrDenormalsAreZero) != 0 ? "on" : "off"));
     }
-    if ((differ & 0x1F80u) != 0) {
+    if ((differ & standin::kMxcsrExceptionMasks) != 0) {
         changes.push_back("MXCSR's exception masks changed from " +
-                          HexOf((kept.mxcsr >> 7) & 0x3F) + " to " +
-                          HexOf((now.mxcsr >> 7) & 0x3F));
+                          HexOf((kept.controls >> 7) & 0x3F) + " to " +
+                          HexOf((now.controls >> 7) & 0x3F));
     }
-    if (kept.x87 != now.x87) {
-        changes.push_back("the x87 control word changed from " + HexOf(kept.x87) + " to " +
-                          HexOf(now.x87));
+    if (kept.x87Controls != now.x87Controls) {
+        changes.push_back("the x87 control word changed from " + HexOf(kept.x87Controls) + " to " +
+                          HexOf(now.x87Controls));
     }
 #else
-    if (kept.rounding != now.rounding) {
+    if (kept.controls != now.controls) {
         changes.push_back("the rounding mode changed");
     }
 #endif
@@ -281,7 +257,7 @@ size_t PageSize() {
 #endif
 
 struct State {
-    FloatingPoint floatingPoint;
+    standin::FloatEnvironment floatingPoint = standin::ReadFloatEnvironment();
     std::string locale = std::setlocale(LC_ALL, nullptr);
     Signals signals;
     std::vector<Descriptor> descriptors = Descriptors();
@@ -353,7 +329,7 @@ void ReportHostState(const char* after, const std::string& change, const std::st
     if (change.empty()) {
         return;
     }
-    RestoreFloatingPoint(g_kept->floatingPoint);
+    standin::RestoreFloatEnvironment(g_kept->floatingPoint);
     if (g_reported) {
         return;
     }
