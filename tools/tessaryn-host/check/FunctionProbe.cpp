@@ -1,0 +1,101 @@
+// A function's calls as the calls and distinct-inputs probes make them, and the copy probe's.
+#include "check/FunctionProbe.h"
+
+#include "check/CheckHost.h"
+#include "probe/HostState.h"
+#include "standin/RecordRules.h"
+
+namespace tessaryn::check {
+
+FunctionProbe::FunctionProbe(Loaded& plugin, const FunctionEntry& entry,
+                             const std::vector<CallCase>& cases, Services services)
+    : plugin_(plugin),
+      entry_(entry),
+      cases_(cases),
+      services_(services),
+      name_(standin::CopyEntry(entry).name) {}
+
+void FunctionProbe::Calls(const std::vector<size_t>& list) {
+    for (size_t k : list) {
+        const std::string where = std::to_string(k);
+        Start(k, Placement::EndAtGuard);
+        const CallOutcome once =
+            CallRoutine(entry_, cases_[k], Placement::EndAtGuard, Prefill::Unwritten, true);
+        plugin_.CompareTable(where, Placement::EndAtGuard);
+        ReportHostState("after this call", once.stateChange, where, Placement::EndAtGuard);
+        if (!once.argumentProblem.empty()) {
+            Fail(Property::Bounds, where, Placement::EndAtGuard, once.argumentProblem);
+        }
+        if (!once.exception.empty()) {
+            Fail(Property::Exceptions, where, Placement::EndAtGuard, once.exception);
+            continue;
+        }
+        if (!once.resultProblem.empty()) {
+            Fail(Property::Result, where, Placement::EndAtGuard, once.resultProblem);
+        }
+        if (!once.fillProblem.empty()) {
+            Fail(Property::Filled, where, Placement::EndAtGuard, once.fillProblem);
+        }
+        Start(k, Placement::StartAtGuard);
+        const CallOutcome twice =
+            CallRoutine(entry_, cases_[k], Placement::StartAtGuard, Prefill::Mixed, true);
+        plugin_.CompareTable(where, Placement::StartAtGuard);
+        ReportHostState("after this call", twice.stateChange, where, Placement::StartAtGuard);
+        if (!twice.argumentProblem.empty()) {
+            Fail(Property::Bounds, where, Placement::StartAtGuard, twice.argumentProblem);
+        }
+        if (!twice.exception.empty()) {
+            Fail(Property::Exceptions, where, Placement::StartAtGuard,
+                 "on the second call, " + twice.exception);
+        } else if (twice.bits != once.bits) {
+            Repeat(k, once);
+        }
+    }
+}
+
+void FunctionProbe::Distinct(const std::vector<size_t>& pairs) {
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const CallCase& first = cases_[pairs[i]];
+        const CallCase& second = cases_[pairs[i + 1]];
+        Start(pairs[i + 1], Placement::EndAtGuard);
+        CallArguments reused(entry_, first.length, Placement::EndAtGuard);
+        reused.Fill(first);
+        reused.Call(entry_);
+        reused.Fill(second);
+        const CallOutcome refilled = reused.Call(entry_);
+        const CallOutcome fresh = CallRoutine(entry_, second, Placement::EndAtGuard);
+        if (refilled.bits != fresh.bits) {
+            Fail(Property::DistinctInputs, std::to_string(pairs[i + 1]), Placement::EndAtGuard,
+                 "made where the arguments of " + Describe(pairs[i]) +
+                     " were, refilled, it gave other bits than in arguments of its own");
+            return;
+        }
+    }
+    Pass(Property::DistinctInputs);
+}
+
+void FunctionProbe::Copy(const std::vector<size_t>& selected) {
+    for (size_t k : selected) {
+        const Placement placement = k % 2 == 0 ? Placement::EndAtGuard : Placement::StartAtGuard;
+        Start(k, placement);
+        CallRoutine(entry_, cases_[k], placement);
+    }
+}
+
+void FunctionProbe::Repeat(size_t k, const CallOutcome& once) {
+    const std::string where = std::to_string(k);
+    if (CallRoutine(entry_, cases_[k], Placement::EndAtGuard).bits == once.bits) {
+        Fail(Property::Filled, where, Placement::StartAtGuard,
+             "gave other bits when its result arrays held other values before the call: it "
+             "reads result elements before writing them");
+    } else {
+        Fail(Property::Repeatable, where, Placement::StartAtGuard,
+             "the second call gave other bits than the first");
+    }
+}
+
+std::string FunctionProbe::Describe(size_t k) const {
+    return DescribeCall(name_, entry_.arrayArgCount, cases_[k], services_, Placement::EndAtGuard);
+}
+
+}  // namespace tessaryn::check
