@@ -9,11 +9,12 @@ mkdir -p "$work" && cd "$work" || exit 1
 failures=0 followed=0
 
 # The forms that standard error in err.txt offers, one a line: after "such as", "looks like" or
-# "--date-format " up to the next ';', two of them parted by " or "; not the years to write with
-# four digits, which ask for the file to be changed.
+# "--date-format " up to the next ';' (a strftime form, or excel for spreadsheet serials), two of
+# them parted by " or "; not the years to write with four digits, which ask for the file to be
+# changed.
 offered() {
     grep -v 'write the years with four digits' err.txt |
-        grep -oE '(such as|looks like|--date-format) %[^;]*' |
+        grep -oE '(such as|looks like|--date-format) (%[^;]*|excel)' |
         sed -E 's/^(such as|looks like|--date-format) //; s/, as no day above 12 tells which$//
                 s/ or (--date-format )?/\n/g'
 }
@@ -39,7 +40,7 @@ for file in "$@"; do
                 >out.csv 2>followed.txt; then
                 echo "FAIL: $file ${given[*]}: --date-format '$form' did not read it: $(cat followed.txt)"
                 failures=$((failures + 1))
-            elif grep -q -- '--date-format %' followed.txt; then
+            elif grep -qE -- '--date-format (%|excel)' followed.txt; then
                 echo "FAIL: $file ${given[*]}: --date-format '$form' offers another: $(cat followed.txt)"
                 failures=$((failures + 1))
             fi

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +136,8 @@ TEST(DateForms, ReadTheFormsThatStrftimeCannotWriteExactly) {
         {DayForm::YearQuarter, "1974Q1", Instant(sys_days(year(1974) / 1 / 1))},
         {DayForm::YearDashQuarter, "1974-q4", Instant(sys_days(year(1974) / 10 / 1))},
         {DayForm::Year, "1974", Instant(sys_days(year(1974) / 1 / 1))},
+        {DayForm::FloatYear, "1974.0", Instant(sys_days(year(1974) / 1 / 1))},
+        {DayForm::TimeOfDay, "09:30", 9 * 3600 + 30 * 60},
         {DayForm::UnixSeconds, "1735810200",
          Instant(sys_days(year(2025) / 1 / 2) + std::chrono::hours(9) + std::chrono::minutes(30))},
         {DayForm::UnixMilliseconds, "1262307600000",
@@ -169,6 +172,11 @@ TEST(DateForms, RefuseWhatNoCalendarOrClockHolds) {
         {DayForm::UnixSeconds, "253402300800", DateRead::NotThisForm},
         {DayForm::UnixMilliseconds, "1262307600500", DateRead::NotThisForm},
         {DayForm::MonthDayYear, "Jax 1 2000", DateRead::NotThisForm},
+        {DayForm::FloatYear, "1974.5", DateRead::NotThisForm},
+        {DayForm::TimeOfDay, "24:00", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02 10:00:00.1234567", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02 10:00:00.", DateRead::NotThisForm},
+        {DayForm::Iso, "2025-01-02 10:00.5", DateRead::NotThisForm},
     };
     for (const Case& c : cases) {
         DateValue value;
@@ -196,6 +204,77 @@ TEST(DateForms, ReadGivenFormatsAsTheDateLibraryParsesThem) {
     EXPECT_EQ(tessaryn::tool::ReadFormatted("2c", "%T", value), DateRead::NotThisForm);
 }
 
+// The date library's %S reads a fraction when the time is as fine as it: the forms named for
+// dates with fractions are the ones without.
+TEST(DateForms, KeepFractionsOfASecondAsTheDateLibraryReadsThem) {
+    struct Case {
+        const char* text;
+        std::optional<DayForm> form;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"2024-03-01 09:30:00.250", DayForm::Iso, "%Y-%m-%d %H:%M:%S"},
+        {"2024-03-01T09:30:00.000125Z", DayForm::Iso, "%Y-%m-%dT%H:%M:%SZ"},
+        {"13/01/2025 16:00:00.5", DayForm::DayFirst, "%d/%m/%Y %H:%M:%S"},
+        {"09:30:00.75", DayForm::TimeOfDay, "%H:%M:%S"},
+        {"01/03/2024 09:30:00.250", std::nullopt, "%d/%m/%Y %H:%M:%S"},
+    };
+    for (const Case& c : cases) {
+        DateValue value;
+        const DateRead read = c.form ? tessaryn::tool::ReadDate(c.text, *c.form, value)
+                                     : tessaryn::tool::ReadFormatted(c.text, c.format, value);
+        ASSERT_EQ(read, DateRead::Read) << c.text;
+        // A time alone parses as a time since midnight; the reading puts it on 1970-01-01.
+        std::istringstream in(c.text);
+        std::chrono::microseconds sinceMidnight{};
+        date::sys_time<std::chrono::microseconds> time;
+        if (c.form == DayForm::TimeOfDay) {
+            in >> date::parse(c.format, sinceMidnight);
+            time = date::sys_time<std::chrono::microseconds>(sinceMidnight);
+        } else {
+            in >> date::parse(c.format, time);
+        }
+        ASSERT_FALSE(in.fail()) << c.text;
+        EXPECT_EQ(value.seconds * 1000000 + value.microseconds, time.time_since_epoch().count())
+            << c.text;
+    }
+}
+
+TEST(DateForms, ReadSpreadsheetSerialsAsSpreadsheetsCount) {
+    using date::sys_days;
+    using date::year;
+    using std::chrono::hours;
+    struct Case {
+        const char* text;
+        DateRead read;
+        int64_t instant;
+        uint32_t microseconds;
+    };
+    const Case cases[] = {
+        {"1", DateRead::Read, Instant(sys_days(year(1900) / 1 / 1)), 0},
+        {"59", DateRead::Read, Instant(sys_days(year(1900) / 2 / 28)), 0},
+        {"60", DateRead::NoSuchDay, 0, 0},
+        {"61", DateRead::Read, Instant(sys_days(year(1900) / 3 / 1)), 0},
+        {"45351.395833333336", DateRead::Read,
+         Instant(sys_days(year(2024) / 2 / 29) + hours(9) + std::chrono::minutes(30)), 0},
+        {"45351.5000000116", DateRead::Read, Instant(sys_days(year(2024) / 2 / 29) + hours(12)),
+         1000},
+        {"2958465", DateRead::Read, Instant(sys_days(year(9999) / 12 / 31)), 0},
+        {"2958466", DateRead::OutOfRange, 0, 0},
+        {"0", DateRead::NotThisForm, 0, 0},
+        {"45351.", DateRead::NotThisForm, 0, 0},
+        {"4.5e4", DateRead::NotThisForm, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DateValue value;
+        ASSERT_EQ(tessaryn::tool::ReadDate(c.text, DayForm::ExcelSerial, value), c.read) << c.text;
+        if (c.read == DateRead::Read) {
+            EXPECT_EQ(value.seconds, c.instant) << c.text;
+            EXPECT_EQ(value.microseconds, c.microseconds) << c.text;
+        }
+    }
+}
+
 TEST(DateForms, RefuseFormatsOutsideTheConversionsRead) {
     for (const char* format : {"%a %d", "%9z99", "%0T", "%c", "%Y-%m-%d%"}) {
         EXPECT_NE(tessaryn::tool::FormatFault(format), "") << format;
@@ -208,7 +287,7 @@ TEST(DateForms, GuessTheFormatClosestToTheText) {
         {"Jan 1 2000 x", "%b %d %Y x"}, {"01/02/25", "%m/%d/%y"},
         {"13/01/2025", "%d/%m/%Y"},     {"2015/01/01 01:00:00+0100", "%Y/%m/%d %H:%M:%S%z"},
         {"1 March 2001", "%d %B %Y"},   {"08.02.19 10:00", "%d.%m.%y %H:%M"},
-        {"2019.02.08", "%Y.%m.%d"},
+        {"2019.02.08", "%Y.%m.%d"},     {"01/03/2024 09:30:00.250", "%m/%d/%Y %H:%M:%S"},
     };
     for (const auto& [text, format] : cases) {
         EXPECT_EQ(tessaryn::tool::GuessFormat(text), format) << text;
@@ -216,7 +295,7 @@ TEST(DateForms, GuessTheFormatClosestToTheText) {
 }
 
 std::vector<std::string> Labels(const std::vector<std::string>& dates) {
-    BarTimes times("", false);
+    BarTimes times("", tessaryn::tool::DateNaming::Other);
     for (size_t k = 0; k < dates.size(); ++k) {
         times.Add(dates[k], k + 2);
     }

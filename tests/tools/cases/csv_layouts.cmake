@@ -117,6 +117,30 @@ csv_reads(year_only            "YEAR,Close * 1\n1974,1\n1975,2\n")
 csv_reads(epoch_milliseconds   "Timestamp,Close * 1\n2010-01-01 01:00:00Z,1\n2010-01-02 01:00:00Z,2\n")
 csv_reads(two_digit_year_pivot "Date,Close * 1\n1968-12-30,1\n1968-12-31,2\n1969-01-02,3\n")
 csv_reads(date_time_name       "Date Time,Close * 1\n2015-01-01 01:00:00,1\n2015-01-01 02:00:00,2\n")
+# Fractions of a second are kept, to the digits the file writes (up to six; within a second the
+# order holds); a time of day beside its day's column joins it; times alone are one day's; pandas'
+# float years are years.
+csv_reads(fractional_seconds   "Date,Close * 1\n2024-03-01 09:30:00.250,1.5\n2024-03-01 09:30:00.500,1.6\n")
+csv_reads(microseconds         "Date,Close * 1\n2024-03-01 09:30:00.000250,1\n2024-03-01 09:30:00.000500,2\n")
+csv_reads(day_then_time        "DateTime,Close * 1\n2024-01-02 15:59:59.500,1\n2024-01-03 09:30:00.000,2\n")
+csv_reads(time_only            "Time,Close * 1\n09:30:00,1\n09:31:00,2\n")
+csv_reads(float_years          "YEAR,Close * 1\n1700,5\n1701,11\n")
+tool_case(csv_datum_zeit STATUS 0 ARGS run --data ${CSV}/datum_zeit.csv "Schluss * 1"
+  STDOUT "DateTime,Schluss * 1\n2024-01-02 15:59:00,1\n2024-01-03 09:30:00,2\n")
+tool_case(csv_fraction_format_given STATUS 0
+  ARGS run --data ${CSV}/slash_ambiguous_fraction.csv --date-format "%d/%m/%Y %H:%M:%S" "Close * 1"
+  STDOUT "Date,Close * 1\n2024-03-01 09:30:00.250,1\n2024-03-02 09:30:00.250,2\n")
+# Spreadsheet serials, only when asked for: fractions of a day are its time, and the serials
+# before the 29 February 1900 that spreadsheets count start a day later.
+tool_case(csv_excel_serials STATUS 0
+  ARGS run --data ${CSV}/excel_serials.csv --date-format excel "Close * 1"
+  STDOUT "Date,Close * 1\n2024-02-29 09:30:00,1\n2024-03-01 00:00:00,2\n")
+tool_case(csv_excel_leap_bug STATUS 0
+  ARGS run --data ${CSV}/excel_leap_bug.csv --date-format excel "Close * 1"
+  STDOUT "Date,Close * 1\n1900-02-28,1\n1900-03-01,2\n")
+tool_case(bad_excel_serial_60 STATUS 2
+  ARGS run --data ${CSV}/excel_serial_60.csv ${TRIPWIRE} --date-format excel "Close * 1"
+  STDERR "excel_serial_60.csv:3: column 1 (Date): '60' is a date that does not exist (serial 60 is 29 February 1900")
 # A weaker date name whose values repeat, or a column of dates without a date name: the bars are
 # numbered, and a note says why.
 tool_case(csv_year_repeats STATUS 0

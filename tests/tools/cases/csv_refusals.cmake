@@ -29,8 +29,11 @@ bad_csv(slash_ambiguous         "'01/02/2025' read both day first and month firs
 bad_csv(slash_ambiguous_time    "no day above 12 tells which; give --date-format %d/%m/%Y %H:%M or --date-format %m/%d/%Y %H:%M\n")
 bad_csv(dash_ambiguous          "'01-02-2025' is not a date in a known form; give its form with --date-format, such as %m-%d-%Y or %d-%m-%Y, as no day above 12 tells which")
 bad_csv(no_such_day             "no_such_day.csv:4: column 1 (Date): '2025-02-29' is a date that does not exist\n")
-# A form no guess reads offers none: %S.%d would read the milliseconds as a day.
-bad_csv(fractional_seconds      "'2024-03-01 09:30:00.250' is not a date in a known form; give its form with --date-format (none guessed from it reads the column's dates), or --date-column none to number the bars\n")
+# %S reads the fraction of its second, so the forms offered name none.
+bad_csv(slash_ambiguous_fraction "give --date-format %d/%m/%Y %H:%M:%S or --date-format %m/%d/%Y %H:%M:%S\n")
+# Spreadsheet serials are offered for a date column of them, never taken unasked.
+bad_csv(excel_serials           "excel_serials.csv:2: column 1 (Date): '45351.395833333336' is not a date in a known form; give its form with --date-format, such as excel\n")
+bad_csv(time_only_days          "time_only_days.csv: line 4 (09:31) is out of order after line 3 (09:30): the rows run newest first until then; times without a date, such as '15:59', are read as the times of one day only when they run oldest first")
 bad_csv(percent                 "percent.csv:2: column 2 (Close): '5%' is not a number")
 bad_csv(out_of_range            "out_of_range.csv:2: column 2 (Close): '1e39' is out of the single range")
 bad_csv(bad_grouping            "bad_grouping.csv:2: column 2 (Close): '1,23.4' is not a number")

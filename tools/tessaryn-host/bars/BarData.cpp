@@ -64,23 +64,36 @@ void LabelWriter::Append(std::string& text, int32_t bar) {
         }
         daySize_ = static_cast<size_t>(end - dayText_.data());
     }
-    if (kind != LabelKind::DateTime && kind != LabelKind::DateTimeUtc) {
+    if (kind != LabelKind::DateTime && kind != LabelKind::DateTimeUtc &&
+        kind != LabelKind::TimeOfDay) {
         text.append(dayText_.data(), daySize_);
         return;
     }
-    char clock[12];
+    char clock[20];
     const auto seconds = static_cast<unsigned>((time - day).count());
     char* end = clock;
-    *end++ = ' ';
+    if (kind != LabelKind::TimeOfDay) {
+        *end++ = ' ';
+    }
     end = PutDigits(end, seconds / 3600, 2);
     *end++ = ':';
     end = PutDigits(end, seconds / 60 % 60, 2);
     *end++ = ':';
     end = PutDigits(end, seconds % 60, 2);
+    if (bars_.fractionDigits != 0) {
+        *end++ = '.';
+        unsigned fraction = bars_.microseconds[static_cast<size_t>(bar)];
+        for (int k = bars_.fractionDigits; k < 6; ++k) {
+            fraction /= 10;
+        }
+        end = PutDigits(end, fraction, bars_.fractionDigits);
+    }
     if (kind == LabelKind::DateTimeUtc) {
         *end++ = 'Z';
     }
-    text.append(dayText_.data(), daySize_);
+    if (kind != LabelKind::TimeOfDay) {
+        text.append(dayText_.data(), daySize_);
+    }
     text.append(clock, static_cast<size_t>(end - clock));
 }
 

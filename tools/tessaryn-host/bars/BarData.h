@@ -22,8 +22,8 @@ struct NumericColumn {
 // How the bars are labelled in output: by their number; their date (2025-01-02); their date and
 // time (2025-01-02 09:30:00), as written in the file or in UTC with a Z
 // (2025-01-02 08:30:00Z) when the file's times carry offsets; their month (1995-01); quarter
-// (1974Q1); or year (1974).
-enum class LabelKind { BarNumber, Date, DateTime, DateTimeUtc, Month, Quarter, Year };
+// (1974Q1); year (1974); or time of one day (09:30:00).
+enum class LabelKind { BarNumber, Date, DateTime, DateTimeUtc, Month, Quarter, Year, TimeOfDay };
 
 // Price data, one row per bar: the time that labels each bar and the numeric columns that
 // formulas read.
@@ -36,6 +36,10 @@ struct BarData {
     // Seconds since 1970-01-01 UTC, one per bar, oldest first; empty for LabelKind::BarNumber.
     // A time written without an offset counts as UTC, so its label shows the clock as written.
     std::vector<int64_t> times;
+    // The microseconds past each time's second, and the digits of them that the labels write
+    // (3 or 6); empty and 0 when the file writes whole seconds.
+    std::vector<uint32_t> microseconds;
+    uint8_t fractionDigits = 0;
     std::vector<NumericColumn> columns;
     // The column holding the close prices that the host's built-in functions read; none when
     // the bars have no such column.

@@ -341,7 +341,8 @@ Command AddRunCommand(CLI::App& tool) {
                       "the file has no header line: its first line is a bar, and the columns are "
                       "Column1, Column2...");
     command->add_option(OptionOf(CsvSetting::DateFormat).option, options->data.dateFormat,
-                        "the dates' form, strftime-style, such as %d/%m/%Y");
+                        "the dates' form, strftime-style, such as %d/%m/%Y; excel for a "
+                        "spreadsheet's serial dates");
     command
         ->add_option(OptionOf(CsvSetting::Where).option, options->where,
                      "keep only the rows whose COLUMN holds VALUE; may be repeated")

@@ -27,12 +27,14 @@ std::string FourDigitYears(DayForm form) {
     return name;
 }
 
-// `times`, read as 20yy, with each year moved into the hundred years from `first`; false when
-// a day does not exist in its new year (29 February 2000 in 1900).
+constexpr int64_t kMicroseconds = 1000000;
+
+// `times` (in microseconds), read as 20yy, with each year moved into the hundred years from
+// `first`; false when a day does not exist in its new year (29 February 2000 in 1900).
 bool InCentury(const std::vector<int64_t>& times, int first, std::vector<int64_t>& moved) {
     moved.clear();
     for (int64_t time : times) {
-        const date::sys_seconds instant{std::chrono::seconds(time)};
+        const date::sys_time<std::chrono::microseconds> instant{std::chrono::microseconds(time)};
         const date::sys_days day = date::floor<date::days>(instant);
         const date::year_month_day ymd(day);
         const int twoDigits = static_cast<int>(ymd.year()) - 2000;
@@ -41,8 +43,7 @@ bool InCentury(const std::vector<int64_t>& times, int first, std::vector<int64_t
         if (!placed.ok()) {
             return false;
         }
-        moved.push_back(
-            date::sys_seconds(date::sys_days(placed) + (instant - day)).time_since_epoch().count());
+        moved.push_back((date::sys_days(placed) + (instant - day)).time_since_epoch().count());
     }
     return true;
 }
@@ -123,14 +124,20 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-BarTimes::BarTimes(const std::string& format, bool yearColumn) : format_(format) {
+BarTimes::BarTimes(const std::string& format, DateNaming naming)
+    : naming_(naming), format_(format) {
     if (format.empty()) {
         for (int k = 0; k < kDayFormCount; ++k) {
             const DayForm form = static_cast<DayForm>(k);
-            if (form != DayForm::Year || yearColumn) {
+            const bool year = form == DayForm::Year || form == DayForm::FloatYear;
+            if (form != DayForm::ExcelSerial && (!year || naming == DateNaming::Year)) {
                 candidates_.emplace_back(form);
             }
         }
+        return;
+    }
+    if (format == kExcelFormat) {
+        candidates_.emplace_back(DayForm::ExcelSerial);
         return;
     }
     if (const std::optional<GivenForm> given = DirectForm(format)) {
@@ -194,16 +201,20 @@ bool BarTimes::Read(const Candidate& candidate, std::string_view text, DateValue
 }
 
 std::string BarTimes::WrittenForm(const Candidate& candidate) {
+    if (candidate.form == DayForm::TimeOfDay) {
+        return ClockFormName(candidate.firstClock);
+    }
     return std::string(DayFormName(candidate.form)) + ClockFormName(candidate.firstClock);
 }
 
 void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_view text,
                     size_t line) {
-    candidate.times.push_back(value.seconds);
+    candidate.times.push_back(value.seconds * kMicroseconds + value.microseconds);
     if (candidate.times.size() == 1) {
         candidate.firstClock = value.clock;
     }
     candidate.anyTime = candidate.anyTime || value.clock.fields != 0;
+    candidate.fraction = std::max(candidate.fraction, value.clock.fraction);
     if (value.clock.offset != 0 && candidate.offsetText.empty()) {
         candidate.offsetText.assign(text);
         candidate.offsetLine = line;
@@ -242,12 +253,24 @@ std::vector<std::string> BarTimes::ProvenForms(std::string_view text) const {
         return proven;
     }
     const std::string guess = GuessFormat(text);
-    for (const std::string& form : {guess, SwappedDayMonth(guess)}) {
+    std::vector<std::string> forms{guess, SwappedDayMonth(guess)};
+    // Serials of five digits are the days of 1927 to 2173, where a spreadsheet's prices lie; a
+    // column named as dates that holds them is taken for one of those only when asked.
+    const auto serial = [](std::string_view date) {
+        const size_t point = date.find('.');
+        return std::min(point, date.size()) == 5 &&
+               std::all_of(date.begin(), date.begin() + 5, support::IsAsciiDigit);
+    };
+    if (naming_ == DateNaming::Date && format_ != kExcelFormat && serial(text) &&
+        std::all_of(earlier_.begin(), earlier_.end(), serial)) {
+        forms.emplace_back(kExcelFormat);
+    }
+    for (const std::string& form : forms) {
         if (form.empty()) {
             continue;
         }
         try {
-            BarTimes trial(form, false);
+            BarTimes trial(form, naming_);
             trial.offersForms_ = false;
             for (size_t k = 0; k < earlier_.size(); ++k) {
                 trial.Add(earlier_[k], k + 1);
@@ -273,7 +296,11 @@ void BarTimes::Refuse(std::string_view text) {
                          "written), where the bars' times must lie");
     }
     if (noSuchDay_) {
-        throw InputError(QuotedField(text) + " is a date that does not exist");
+        throw InputError(QuotedField(text) + " is a date that does not exist" +
+                         (format_ == kExcelFormat
+                              ? " (serial 60 is 29 February 1900, which spreadsheets count though "
+                                "1900 had none)"
+                              : ""));
     }
     const std::vector<std::string> proven = ProvenForms(text);
     const std::string forms =
@@ -328,7 +355,7 @@ void BarTimes::Add(std::string_view text, size_t line) {
 
 BarTimes::Result BarTimes::Finish() {
     if (candidates_.empty() || candidates_[0].times.empty()) {
-        return {{}, LabelKind::Date, false};
+        return {{}, {}, 0, LabelKind::Date, false};
     }
     const Candidate* monthFirst = nullptr;
     const Candidate* dayFirst = nullptr;
@@ -368,11 +395,23 @@ BarTimes::Result BarTimes::Finish() {
         chosen.fault = {};
         chosen.direction = chosen.times.size() > 1 && chosen.times[1] < chosen.times[0] ? -1 : 1;
     }
+    if (!chosen.formatted && chosen.form == DayForm::TimeOfDay &&
+        (!chosen.fault.Empty() || chosen.direction < 0)) {
+        // Times that go back would need days the file does not give.
+        throw SettingError(
+            (chosen.fault.Empty() ? SettingText("the times run newest first") : chosen.fault) +
+            "; times without a date, such as " + QuotedField(firstText_) +
+            ", are read as the times of one day only when they run oldest first; "
+            "a column of the days just before them, named as dates, gives each "
+            "its day");
+    }
     if (!chosen.fault.Empty()) {
         throw SettingError(chosen.fault);
     }
     LabelKind kind = chosen.anyTime ? LabelKind::DateTime : LabelKind::Date;
-    if (!chosen.offsetText.empty()) {
+    if (!chosen.formatted && chosen.form == DayForm::TimeOfDay) {
+        kind = LabelKind::TimeOfDay;
+    } else if (!chosen.offsetText.empty()) {
         kind = LabelKind::DateTimeUtc;
     } else if (!chosen.formatted &&
                (chosen.form == DayForm::YearMonth || chosen.form == DayForm::YearMonthSlash)) {
@@ -380,10 +419,27 @@ BarTimes::Result BarTimes::Finish() {
     } else if (!chosen.formatted &&
                (chosen.form == DayForm::YearQuarter || chosen.form == DayForm::YearDashQuarter)) {
         kind = LabelKind::Quarter;
-    } else if (!chosen.formatted && chosen.form == DayForm::Year) {
+    } else if (!chosen.formatted &&
+               (chosen.form == DayForm::Year || chosen.form == DayForm::FloatYear)) {
         kind = LabelKind::Year;
     }
-    return {std::move(chosen.times), kind, chosen.direction < 0};
+    Result result{{},
+                  {},
+                  chosen.fraction == 0   ? uint8_t{0}
+                  : chosen.fraction <= 3 ? uint8_t{3}
+                                         : uint8_t{6},
+                  kind,
+                  chosen.direction < 0};
+    result.times.reserve(chosen.times.size());
+    for (int64_t time : chosen.times) {
+        const int64_t remainder = (time % kMicroseconds + kMicroseconds) % kMicroseconds;
+        result.times.push_back((time - remainder) / kMicroseconds);
+        if (result.fractionDigits != 0) {
+            result.microseconds.push_back(static_cast<uint32_t>(remainder));
+        }
+    }
+    chosen.times = {};
+    return result;
 }
 
 }  // namespace tessaryn::tool

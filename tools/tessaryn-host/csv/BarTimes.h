@@ -15,15 +15,20 @@
 
 namespace tessaryn::tool {
 
+// What a column's name says of its dates: nothing, that it holds dates (Date, Datum...), or that
+// it holds years.
+enum class DateNaming : uint8_t { Other, Date, Year };
+
 // The time of every bar, read from its date text as rows arrive: the form is found from the
 // dates themselves (or given, strftime-style, as in %d/%m/%Y) and the order checked, so that a
 // file written newest first can be turned round and one in any other order refused.
 class BarTimes {
   public:
     // `format` empty: the first of the known forms that reads every date; a year alone is one
-    // of them only in a `yearColumn`. Throws InputError for a format whose offset (%z) is not
-    // at its end.
-    BarTimes(const std::string& format, bool yearColumn);
+    // of them only in a column named as a year column, and spreadsheet serials only when
+    // `format` is kExcelFormat. Throws InputError for a format whose offset (%z) is not at its
+    // end.
+    BarTimes(const std::string& format, DateNaming naming);
 
     // Reads one bar's date (with its time appended, when the file has a Time column too).
     // Throws InputError (a SettingError when it names the format to give) saying what is
@@ -33,6 +38,10 @@ class BarTimes {
     struct Result {
         // Seconds since 1970-01-01 UTC, in file order.
         std::vector<int64_t> times;
+        // The microseconds of each time past its second; empty when no date writes a fraction.
+        std::vector<uint32_t> microseconds;
+        // The most digits of fraction a date writes, which the labels write: 0, 3 or 6.
+        uint8_t fractionDigits = 0;
         LabelKind labelKind;
         // Whether the file runs newest first.
         bool newestFirst;
@@ -51,8 +60,10 @@ class BarTimes {
         bool formatted = false;
         // For a given format: the shape its dates must have.
         std::optional<ClockShape> clock;
+        // Microseconds since 1970-01-01 UTC, so that times within a second keep their order.
         std::vector<int64_t> times;
         bool anyTime = false;
+        uint8_t fraction = 0;
         // The time of day's shape in the first date, which a form offered for the dates writes.
         ClockShape firstClock;
         // The first date with an offset and the first without, for the check that a file
@@ -77,6 +88,7 @@ class BarTimes {
     [[noreturn]] void Refuse(std::string_view text);
 
     std::vector<Candidate> candidates_;
+    DateNaming naming_;
     // The format given, if any; and the format without a final offset, which is read on
     // its own.
     std::string format_;

@@ -56,6 +56,24 @@ bool IsWeakDateName(std::string_view name) {
     return false;
 }
 
+// Names that head a time of day, which the column before it may date: Date then Time, Datum
+// then Zeit.
+bool IsTimeName(std::string_view name) {
+    const std::string plain = PlainName(name);
+    for (const char* label : {"time", "zeit", "hora", "heure", "ora", "tijd"}) {
+        if (plain == label) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the columns at `day` and `day + 1` name a day and its time of day.
+bool DayThenTime(const std::vector<std::string>& names, size_t day) {
+    return day + 1 < names.size() && IsWeakDateName(names[day]) && !IsTimeName(names[day]) &&
+           IsTimeName(names[day + 1]);
+}
+
 bool IsWanted(const CsvSource& source, std::string_view name) {
     return source.onlyColumns.empty() ||
            std::any_of(source.onlyColumns.begin(), source.onlyColumns.end(),
@@ -187,8 +205,11 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names,
         date.fields = std::move(fields);
         date.name = std::move(name);
         date.weak = weak;
-        date.times = std::make_unique<BarTimes>(source.dateFormat,
-                                                PlainName(names[date.fields[0]]) == "year");
+        const std::string& first = names[date.fields[0]];
+        const DateNaming naming = PlainName(first) == "year" ? DateNaming::Year
+                                  : IsWeakDateName(first)    ? DateNaming::Date
+                                                             : DateNaming::Other;
+        date.times = std::make_unique<BarTimes>(source.dateFormat, naming);
         return date;
     };
     std::vector<DateColumn> dates;
@@ -227,15 +248,29 @@ std::vector<DateColumn> DateColumns(const std::vector<std::string>& names,
                            "Time; name the one to use with " +
                            SettingText(CsvSetting::DateColumn, ""));
     }
+    if (plain.size() == 1) {
+        // A Time column after a day's (Day, Time), or a Date column before a time's (Date,
+        // Zeit): one time of each row.
+        const size_t at = plain[0];
+        const std::optional<size_t> day = at > 0 && DayThenTime(names, at - 1) ? at - 1
+                                          : DayThenTime(names, at)             ? at
+                                                                   : std::optional<size_t>();
+        if (day) {
+            plain = {*day, *day + 1};
+        }
+    }
     if (!plain.empty()) {
-        dates.push_back(column(plain, dateAndTime ? "DateTime" : names[plain[0]], false));
+        dates.push_back(column(plain, plain.size() == 2 ? "DateTime" : names[plain[0]], false));
         return dates;
     }
     if (names[0].empty()) {
         dates.push_back(column({0}, "", true));
     }
     for (size_t k = 0; k < names.size(); ++k) {
-        if (IsWeakDateName(names[k])) {
+        if (DayThenTime(names, k)) {
+            dates.push_back(column({k, k + 1}, "DateTime", true));
+            ++k;
+        } else if (IsWeakDateName(names[k])) {
             dates.push_back(column({k}, names[k], true));
         }
     }

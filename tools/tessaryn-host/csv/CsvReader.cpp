@@ -107,6 +107,7 @@ void FinishColumns(FileBars& read, std::vector<ColumnRead>& columns, DecimalMark
 void Reverse(FileBars& read) {
     BarData& bars = read.bars;
     std::reverse(bars.times.begin(), bars.times.end());
+    std::reverse(bars.microseconds.begin(), bars.microseconds.end());
     for (NumericColumn& column : bars.columns) {
         std::reverse(column.values.begin(), column.values.end());
     }
@@ -156,10 +157,15 @@ const DateColumn* ChooseDates(FileBars& read, Layout& layout, std::vector<Column
             continue;
         }
         if (date.weak) {
-            EraseColumn(read, columns, *layout.columnOf[date.fields[0]]);
+            // The later field first, so that the earlier's index still holds.
+            for (auto field = date.fields.rbegin(); field != date.fields.rend(); ++field) {
+                EraseColumn(read, columns, *layout.columnOf[*field]);
+            }
             bars.labelName = date.name;
         }
         bars.times = std::move(result.times);
+        bars.microseconds = std::move(result.microseconds);
+        bars.fractionDigits = result.fractionDigits;
         bars.labelKind = result.labelKind;
         if (result.newestFirst) {
             Reverse(read);
@@ -272,8 +278,8 @@ void ReadRowDates(Reading& reading, const std::vector<std::string_view>& fields)
     if (reading.watching && reading.read.bars.barCount == 0) {
         for (size_t k = 0; k < fields.size(); ++k) {
             if (ReadCellNumber(fields[k], reading.fixedMark).kind == CellNumber::Kind::NotANumber) {
-                reading.watches.push_back(
-                    {k, BarTimes("", false), std::string(support::TrimBlanks(fields[k]))});
+                reading.watches.push_back({k, BarTimes("", DateNaming::Other),
+                                           std::string(support::TrimBlanks(fields[k]))});
             }
         }
     }

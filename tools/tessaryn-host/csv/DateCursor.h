@@ -60,6 +60,24 @@ class Cursor {
         return true;
     }
 
+    // A fraction of a second after a '.': one to six digits, in microseconds. The cursor does
+    // not move without one.
+    bool Fraction(uint32_t& microseconds, uint8_t& digits) {
+        if (Peek() != '.' || at_ + 1 == text_.size() || !IsAsciiDigit(text_[at_ + 1])) {
+            return false;
+        }
+        ++at_;
+        microseconds = 0;
+        digits = 0;
+        for (; digits < 6 && !AtEnd() && IsAsciiDigit(text_[at_]); ++at_, ++digits) {
+            microseconds = microseconds * 10 + static_cast<uint32_t>(text_[at_] - '0');
+        }
+        for (uint8_t k = digits; k < 6; ++k) {
+            microseconds *= 10;
+        }
+        return true;
+    }
+
     // A month's name, in full or its first three letters, in any case.
     bool MonthName(unsigned& month) {
         size_t end = at_;

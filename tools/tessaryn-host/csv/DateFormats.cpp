@@ -23,6 +23,8 @@ struct Fields {
     unsigned hours = 0;
     unsigned minutes = 0;
     unsigned seconds = 0;
+    uint32_t microseconds = 0;
+    uint8_t fraction = 0;
     // Whether %I gave the hours, and %p said PM.
     bool twelveHour = false;
     bool pm = false;
@@ -75,8 +77,13 @@ bool ReadConversion(Cursor& cursor, char conversion, Fields& fields) {
             fields.clockFields = std::max<uint8_t>(fields.clockFields, 2);
             return cursor.Number(1, 2, fields.minutes);
         case 'S':
+            // As the date library's %S reads a time as fine as its fraction.
             fields.clockFields = 3;
-            return cursor.Number(1, 2, fields.seconds);
+            if (!cursor.Number(1, 2, fields.seconds)) {
+                return false;
+            }
+            cursor.Fraction(fields.microseconds, fields.fraction);
+            return true;
         case 'D':
             return ReadConversion(cursor, 'm', fields) && cursor.Literal('/') &&
                    ReadConversion(cursor, 'd', fields) && cursor.Literal('/') &&
@@ -149,7 +156,8 @@ DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue
     const int64_t seconds = date::sys_seconds(day).time_since_epoch().count() + hours * 3600 +
                             fields.minutes * 60 + fields.seconds;
     value.seconds = seconds;
-    value.clock = {fields.clockFields, ' ', 0};
+    value.microseconds = fields.microseconds;
+    value.clock = {fields.clockFields, ' ', 0, fields.fraction};
     return fields.day.year < 1000 || seconds < kFirstInstant || seconds >= kEndInstant
                ? DateRead::OutOfRange
                : DateRead::Read;
@@ -237,6 +245,10 @@ std::string GuessFormat(std::string_view text) {
         if (IsAsciiDigit(run.front()) && isClock(k)) {
             format += clockFields == 0 ? "%H" : clockFields == 1 ? "%M" : "%S";
             ++clockFields;
+        } else if (clockFields == 3 && run == "." && k + 1 < runs.size() &&
+                   IsAsciiDigit(runs[k + 1].front())) {
+            // %S reads the fraction of its second.
+            ++k;
         } else if (IsAsciiDigit(run.front())) {
             format += run.size() == 4                   ? "%Y"
                       : run.size() == 8                 ? "%Y%m%d"

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include <date/date.h>
 
@@ -23,10 +24,27 @@ static_assert(
     kEndInstant ==
     date::sys_seconds(date::sys_days(date::year(10000) / 1 / 1)).time_since_epoch().count());
 
-constexpr std::array<std::string_view, kDayFormCount> kDayFormNames = {
-    "%Y-%m-%d", "%Y/%m/%d", "%Y%m%d",   "%d-%b-%y", "%d-%b-%Y",     "%b %d, %Y",
-    "%b %d %Y", "%m/%d/%Y", "%d/%m/%Y", "%d.%m.%Y", "%d.%m.%y",     "%Y-%m",
-    "%Y/%m",    "yyyyQq",   "yyyy-Qq",  "%Y",       "Unix seconds", "Unix milliseconds"};
+constexpr std::array<std::string_view, kDayFormCount> kDayFormNames = {"%Y-%m-%d",
+                                                                       "%Y/%m/%d",
+                                                                       "%Y%m%d",
+                                                                       "%d-%b-%y",
+                                                                       "%d-%b-%Y",
+                                                                       "%b %d, %Y",
+                                                                       "%b %d %Y",
+                                                                       "%m/%d/%Y",
+                                                                       "%d/%m/%Y",
+                                                                       "%d.%m.%Y",
+                                                                       "%d.%m.%y",
+                                                                       "%Y-%m",
+                                                                       "%Y/%m",
+                                                                       "yyyyQq",
+                                                                       "yyyy-Qq",
+                                                                       "%Y",
+                                                                       "yyyy.0",
+                                                                       "Unix seconds",
+                                                                       "Unix milliseconds",
+                                                                       "%H:%M:%S",
+                                                                       kExcelFormat};
 
 bool Year4(Cursor& cursor, Day& day) {
     return cursor.Number(4, 4, day.year);
@@ -101,8 +119,13 @@ bool ReadDay(Cursor& cursor, DayForm form, Day& day) {
         }
         case DayForm::Year:
             return Year4(cursor, day) && cursor.AtEnd();
+        case DayForm::FloatYear:
+            return Year4(cursor, day) && cursor.Literal('.') && cursor.Literal('0') &&
+                   cursor.AtEnd();
         case DayForm::UnixSeconds:
         case DayForm::UnixMilliseconds:
+        case DayForm::TimeOfDay:
+        case DayForm::ExcelSerial:
             break;
     }
     return false;
@@ -126,15 +149,8 @@ DateRead ReadEpoch(std::string_view text, DayForm form, DateValue& value) {
     return value.seconds < kEndInstant ? DateRead::Read : DateRead::OutOfRange;
 }
 
-// The time of day and offset after a day; false unless they run to the end of the text.
-bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
-    if (cursor.AtEnd()) {
-        return true;
-    }
-    clock.separator = cursor.Peek();
-    if (!(cursor.Literal(' ') || cursor.Literal('T'))) {
-        return false;
-    }
+// A time of day, hh:mm, hh:mm:ss or hh:mm:ss.ffffff, added to `seconds`.
+bool ReadTime(Cursor& cursor, int64_t& seconds, uint32_t& microseconds, ClockShape& clock) {
     unsigned hours = 0;
     unsigned minutes = 0;
     unsigned secs = 0;
@@ -153,7 +169,26 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
     if (hours > 23 || minutes > 59 || secs > 59) {
         return false;
     }
+    clock.fraction = 0;
+    microseconds = 0;
+    if (clock.fields == 3) {
+        // A seventh digit is left to the caller, to which it is no end nor offset.
+        cursor.Fraction(microseconds, clock.fraction);
+    }
     seconds += static_cast<int64_t>(hours) * 3600 + minutes * 60 + secs;
+    return true;
+}
+
+// The time of day and offset after a day; false unless they run to the end of the text.
+bool ReadClock(Cursor& cursor, int64_t& seconds, uint32_t& microseconds, ClockShape& clock) {
+    if (cursor.AtEnd()) {
+        return true;
+    }
+    clock.separator = cursor.Peek();
+    if (!(cursor.Literal(' ') || cursor.Literal('T')) ||
+        !ReadTime(cursor, seconds, microseconds, clock)) {
+        return false;
+    }
     if (cursor.AtEnd()) {
         return true;
     }
@@ -185,6 +220,55 @@ bool ReadClock(Cursor& cursor, int64_t& seconds, ClockShape& clock) {
     return true;
 }
 
+// A time of day alone, on 1970-01-01.
+DateRead ReadTimeOfDay(std::string_view text, DateValue& value) {
+    Cursor cursor(text);
+    value = {};
+    return ReadTime(cursor, value.seconds, value.microseconds, value.clock) && cursor.AtEnd()
+               ? DateRead::Read
+               : DateRead::NotThisForm;
+}
+
+// A spreadsheet's serial date: whole days since 1899-12-30, its fraction the time of day, read
+// to the millisecond. As spreadsheets count, 1900 has a 29 February (serial 60), so the serials
+// before it start a day later, from 1 for 1900-01-01.
+DateRead ReadExcelSerial(std::string_view text, DateValue& value) {
+    Cursor cursor(text);
+    unsigned days = 0;
+    if (!cursor.Number(1, 7, days)) {
+        return DateRead::NotThisForm;
+    }
+    int64_t milliseconds = 0;
+    value.clock = {};
+    value.microseconds = 0;
+    if (cursor.Literal('.')) {
+        long double fraction = 0;
+        long double unit = 1;
+        for (; IsAsciiDigit(cursor.Peek()); cursor.Literal(cursor.Peek())) {
+            unit /= 10;
+            fraction += unit * (cursor.Peek() - '0');
+        }
+        if (unit == 1) {
+            return DateRead::NotThisForm;
+        }
+        milliseconds = std::llround(fraction * 86400000.0L);
+        value.clock.fields = 3;
+        value.clock.separator = ' ';
+        value.clock.fraction = milliseconds % 1000 != 0 ? 3 : 0;
+    }
+    if (!cursor.AtEnd() || days == 0) {
+        return DateRead::NotThisForm;
+    }
+    if (days == 60) {
+        return DateRead::NoSuchDay;
+    }
+    const date::sys_days start = date::sys_days(date::year(1899) / 12 / (days < 60 ? 31 : 30));
+    value.seconds = date::sys_seconds(start + date::days(days)).time_since_epoch().count() +
+                    milliseconds / 1000;
+    value.microseconds = static_cast<uint32_t>(milliseconds % 1000) * 1000;
+    return value.seconds < kEndInstant ? DateRead::Read : DateRead::OutOfRange;
+}
+
 bool NamesADay(DayForm form) {
     return form <= DayForm::DayFirstDotsShort;
 }
@@ -195,6 +279,12 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value) {
     if (form == DayForm::UnixSeconds || form == DayForm::UnixMilliseconds) {
         return ReadEpoch(text, form, value);
     }
+    if (form == DayForm::TimeOfDay) {
+        return ReadTimeOfDay(text, value);
+    }
+    if (form == DayForm::ExcelSerial) {
+        return ReadExcelSerial(text, value);
+    }
     Cursor cursor(text);
     Day day;
     if (!ReadDay(cursor, form, day)) {
@@ -203,9 +293,11 @@ DateRead ReadDate(std::string_view text, DayForm form, DateValue& value) {
     const date::year_month_day ymd{date::year(static_cast<int>(day.year)), date::month(day.month),
                                    date::day(day.day)};
     value.clock = {};
+    value.microseconds = 0;
     int64_t seconds =
         ymd.ok() ? date::sys_seconds(date::sys_days(ymd)).time_since_epoch().count() : 0;
-    if ((NamesADay(form) && !ReadClock(cursor, seconds, value.clock)) || !cursor.AtEnd()) {
+    if ((NamesADay(form) && !ReadClock(cursor, seconds, value.microseconds, value.clock)) ||
+        !cursor.AtEnd()) {
         return DateRead::NotThisForm;
     }
     if (!ymd.ok()) {
@@ -226,7 +318,7 @@ std::string ClockFormName(const ClockShape& clock) {
     if (clock.fields == 0) {
         return "";
     }
-    std::string name(1, clock.separator);
+    std::string name = clock.separator != 0 ? std::string(1, clock.separator) : "";
     name += clock.fields == 3 ? "%H:%M:%S" : "%H:%M";
     if (clock.offset == 'Z') {
         name += 'Z';
@@ -239,6 +331,12 @@ std::string ClockFormName(const ClockShape& clock) {
 }
 
 std::optional<GivenForm> DirectForm(std::string_view format) {
+    for (uint8_t fields : {2, 3}) {
+        const ClockShape alone{fields, 0, 0};
+        if (format == ClockFormName(alone)) {
+            return GivenForm{DayForm::TimeOfDay, alone};
+        }
+    }
     for (int k = 0; k < kDayFormCount; ++k) {
         const DayForm form = static_cast<DayForm>(k);
         const std::string_view name = DayFormName(form);

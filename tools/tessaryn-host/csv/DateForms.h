@@ -27,25 +27,35 @@ enum class DayForm : uint8_t {
     YearQuarter,           // 1974Q1
     YearDashQuarter,       // 1974-Q1
     Year,                  // 1974, only in a column named as a year column
+    FloatYear,             // 1974.0, a year as pandas writes a column of floats; as Year
     UnixSeconds,           // 1735810200: 9 or 10 digits
     UnixMilliseconds,      // 1735810200000: 13 digits, whole seconds
+    TimeOfDay,             // 09:30, 09:30:00.250: the times of one day, 1970-01-01
+    ExcelSerial,           // 45352.5: a spreadsheet's days since 1899-12-30, only when given
 };
-constexpr int kDayFormCount = static_cast<int>(DayForm::UnixMilliseconds) + 1;
+constexpr int kDayFormCount = static_cast<int>(DayForm::ExcelSerial) + 1;
+
+// The name that asks for spreadsheet serial dates, as --date-format gives it.
+constexpr std::string_view kExcelFormat = "excel";
 
 // How a date text wrote its time of day, if any, after the day.
 struct ClockShape {
     // 0 without a time, 2 for hours and minutes, 3 with seconds.
     uint8_t fields = 0;
-    // ' ' or 'T' before the time; 0 without one.
+    // ' ' or 'T' before the time; 0 without one, or for a time alone.
     char separator = 0;
     // The offset after the time: 0 for none, 'Z', ':' for +01:00, '+' for +0100 or +01.
     char offset = 0;
+    // The digits of a fraction of a second after the seconds (09:30:00.250): 0 to 6.
+    uint8_t fraction = 0;
 };
 
 // One date read: its instant, and how it was written.
 struct DateValue {
     // Seconds since 1970-01-01 UTC: the clock as written, less its offset when it has one.
     int64_t seconds = 0;
+    // The fraction of that second, in microseconds.
+    uint32_t microseconds = 0;
     ClockShape clock;
 };
 
@@ -65,15 +75,17 @@ enum class DateRead {
     OutOfRange,
 };
 
-// Reads the whole of `text` as a date of `form`, with an optional time of day (hh:mm or
-// hh:mm:ss after a space or T) and offset (Z, or +01:00, +0100 or +01 after an optional blank)
-// after the day forms that name a day. A two-digit year reads as 20yy.
+// Reads the whole of `text` as a date of `form`, with an optional time of day (hh:mm, hh:mm:ss
+// or hh:mm:ss.ffffff, up to six digits of fraction, after a space or T) and offset (Z, or
+// +01:00, +0100 or +01 after an optional blank) after the day forms that name a day. A
+// two-digit year reads as 20yy.
 DateRead ReadDate(std::string_view text, DayForm form, DateValue& value);
 
 // Reads the whole of `text` in a strftime-style `format` of the conversions %Y %y %m %d %e %b
 // %B %h %j %H %I %p %M %S %D %F %R %T %n %t %% (a blank in the format takes any blanks), without
-// an offset. A field the format lacks is the first of its kind: day 1, month 1, midnight. A
-// format with another conversion reads nothing (see FormatFault).
+// an offset; %S takes a fraction of up to six digits after its seconds. A field the format lacks is
+// the first of its kind: day 1, month 1, midnight. A format with another conversion reads nothing
+// (see FormatFault).
 DateRead ReadFormatted(std::string_view text, std::string_view format, DateValue& value);
 
 // Why a given date format, its final offset (%z, %Ez) split off, cannot be read: a conversion that
@@ -85,7 +97,8 @@ std::string FormatFault(std::string_view format);
 // description ("yyyyQq").
 std::string_view DayFormName(DayForm form);
 
-// The time of day's part of a form, as a given date format writes it (" %H:%M:%S", "T%H:%M%Ez").
+// The time of day's part of a form, as a given date format writes it (" %H:%M:%S", "T%H:%M%Ez",
+// "%H:%M" for a time alone). %S reads a fraction of the second too, so no form names one.
 std::string ClockFormName(const ClockShape& clock);
 
 // The form and clock shape that a given date format names exactly, if the direct reading covers it.

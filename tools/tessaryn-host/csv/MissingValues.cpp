@@ -89,6 +89,9 @@ size_t DropRows(FileBars& read, const std::vector<bool>& used) {
         if (!bars.times.empty()) {
             bars.times[kept] = bars.times[bar];
         }
+        if (!bars.microseconds.empty()) {
+            bars.microseconds[kept] = bars.microseconds[bar];
+        }
         ++kept;
     }
     for (NumericColumn& column : bars.columns) {
@@ -96,6 +99,9 @@ size_t DropRows(FileBars& read, const std::vector<bool>& used) {
     }
     if (!bars.times.empty()) {
         bars.times.resize(kept);
+    }
+    if (!bars.microseconds.empty()) {
+        bars.microseconds.resize(kept);
     }
     bars.barCount = static_cast<int32_t>(kept);
     return count - kept;
