@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include <date/date.h>
 
@@ -13,10 +14,10 @@
 #include "chart/ColumnReduction.h"
 #include "chart/TimeAxis.h"
 #include "chart/XmlText.h"
+#include "host/FormulaValue.h"
 
 namespace {
 
-using tessaryn::tool::ChartPoint;
 using tessaryn::tool::PlotPoint;
 
 TEST(AxisNumbers, PlainWithGroupingOrAnSiPrefixNeverAnExponent) {
@@ -167,46 +168,64 @@ std::vector<std::string> Drawn(const std::vector<PlotPoint>& points) {
 
 TEST(ColumnReduction, KeepsFirstLowestHighestAndLastOfEachColumn) {
     // Two columns of five bars each.
-    const std::vector<ChartPoint> points = {{0, 5}, {1, 9}, {2, 1}, {3, 4}, {4, 6},
-                                            {5, 3}, {6, 3}, {7, 8}, {8, 2}, {9, 2}};
+    const std::vector<float> values = {5, 9, 1, 4, 6, 3, 3, 8, 2, 2};
     EXPECT_EQ(
-        Drawn(tessaryn::tool::ReduceToColumns(points, 0, 10, 2)),
+        Drawn(tessaryn::tool::ReduceToColumns(values, 0, 10, 2)),
         (std::vector<std::string>{"M0,5", "L1,9", "L2,1", "L4,6", "L5,3", "L7,8", "L8,2", "L9,2"}));
     // Fewer points than columns pass as they are.
-    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(points, 0, 9, 900)).size(), points.size());
+    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(values, 0, 9, 900)).size(), values.size());
 }
 
 TEST(ColumnReduction, NoSegmentCrossesAGap) {
-    const std::vector<ChartPoint> points = {{0, 5}, {1, NAN},      {2, 1}, {3, 4},
-                                            {4, 7}, {5, INFINITY}, {6, 3}, {7, 2}};
-    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(points, 0, 8, 2)),
+    const std::vector<float> values = {5, NAN, 1, 4, 7, INFINITY, 3, 2};
+    EXPECT_EQ(Drawn(tessaryn::tool::ReduceToColumns(values, 0, 8, 2)),
               (std::vector<std::string>{"M0,5", "M2,1", "L3,4", "L4,7", "M7,2"}));
 }
 
 TEST(ColumnReduction, AMillionPointsBecomeAtMostFourAColumnWithEveryExtreme) {
-    std::vector<ChartPoint> points;
+    std::vector<float> values;
     for (int i = 0; i < 1000000; ++i) {
-        points.push_back({static_cast<double>(i), std::sin(i * 0.001) * (i % 7919 == 0 ? 3 : 1)});
+        values.push_back(static_cast<float>(std::sin(i * 0.001) * (i % 7919 == 0 ? 3 : 1)));
     }
+    // Gaps of the host's empty marker, one of them a whole column long.
+    for (int i = 500000; i < 502000; ++i) {
+        values[static_cast<size_t>(i)] = EMPTY_VALUE;
+    }
+    values[777] = EMPTY_VALUE;
     const size_t columns = 900;
     const std::vector<PlotPoint> reduced =
-        tessaryn::tool::ReduceToColumns(points, 0, 999999, columns);
+        tessaryn::tool::ReduceToColumns(values, 0, 999999, columns);
     EXPECT_LE(reduced.size(), 4 * columns);
-    // Each column's own highest and lowest survive, spikes of one bar included.
-    std::vector<double> high(columns, -INFINITY), low(columns, INFINITY);
-    for (const ChartPoint& p : points) {
-        const size_t c = std::min(columns - 1, static_cast<size_t>(p.x / 999999 * columns));
-        high[c] = std::max(high[c], p.y);
-        low[c] = std::min(low[c], p.y);
+    // Each column's own first, last, highest and lowest survive exactly, spikes of one bar
+    // included, at their bars.
+    const auto column = [&](double bar) {
+        return std::min(columns - 1, static_cast<size_t>(bar / 999999 * columns));
+    };
+    struct Kept {
+        std::pair<double, double> first{-1, 0}, last{-1, 0};
+        double low = INFINITY, high = -INFINITY;
+        bool operator==(const Kept& o) const {
+            return first == o.first && last == o.last && low == o.low && high == o.high;
+        }
+    };
+    std::vector<Kept> all(columns), kept(columns);
+    const auto note = [](Kept& k, double bar, double y) {
+        if (k.first.first < 0) {
+            k.first = {bar, y};
+        }
+        k.last = {bar, y};
+        k.low = std::min(k.low, y);
+        k.high = std::max(k.high, y);
+    };
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != EMPTY_VALUE) {
+            note(all[column(static_cast<double>(i))], static_cast<double>(i), values[i]);
+        }
     }
-    std::vector<double> keptHigh(columns, -INFINITY), keptLow(columns, INFINITY);
     for (const PlotPoint& p : reduced) {
-        const size_t c = std::min(columns - 1, static_cast<size_t>(p.x / 999999 * columns));
-        keptHigh[c] = std::max(keptHigh[c], p.y);
-        keptLow[c] = std::min(keptLow[c], p.y);
+        note(kept[column(p.x)], p.x, p.y);
     }
-    EXPECT_EQ(keptHigh, high);
-    EXPECT_EQ(keptLow, low);
+    EXPECT_TRUE(kept == all);
 }
 
 TEST(XmlText, ReplacesWhatXmlCannotHoldAndEscapesMarkup) {

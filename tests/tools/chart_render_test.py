@@ -90,6 +90,9 @@ PAGE_STATE = """(() => {
     otherBoxes: Array.from(document.querySelectorAll('.legend, p.help, h1, p.subtitle')).map(box),
     legend: Array.from(document.querySelectorAll('.legend')).map(l => l.textContent),
     price: plots.length ? box(plots[0]) : null,
+    plotBoxes: plots.map(box),
+    title: document.title,
+    heading: document.querySelector('h1').getAttribute('title'),
     width: document.documentElement.clientWidth,
     empty: (document.querySelector('p.empty') || {}).textContent || ''
   };
@@ -140,6 +143,16 @@ minutes = write_csv("minutes.csv", "Date,Close",
 odd = write_csv("odd.csv", "Date,__proto__,hasOwnProperty,Close",
                 [("2025-01-%02d" % (k + 2), k, k + 1, k + 2) for k in range(5)])
 one = write_csv("one.csv", "Date,Close", [("2025-01-02", 5)])
+# A year of daily weather, the temperature as the close: seasons, and a shower one day in four.
+weather = write_csv("weather.csv", "Date,Temperature,Precipitation",
+                    [((datetime(2024, 1, 1) + timedelta(days=k)).strftime("%Y-%m-%d"),
+                      round(12.5 - 17.5 * math.cos(k * 2 * math.pi / 366) + 3 * math.sin(k), 1),
+                      (k * 7) % 25 if k % 4 == 0 else 0) for k in range(366)])
+symbols = write_csv("two_symbols.csv", "symbol,date,close",
+                    [(symbol, d.strftime("%Y-%m-%d"), c + shift)
+                     for d, c in zip(weekdays(datetime(2024, 1, 1), 60),
+                                     random_walk(60, 180, 2, 5))
+                     for symbol, shift in (("AAPL", 0), ("MSFT", 220))])
 none = write_csv("none.csv", "Date,Close", [])
 
 with Browser(CHROMIUM) as browser:
@@ -196,6 +209,42 @@ with Browser(CHROMIUM) as browser:
     state = load(page, 1200)
     check(state["plots"] == 2 and "pct" in " ".join(state["series"][0]),
           "--panel: the page's panels follow: %s" % state["series"])
+
+    # The temperature alone on top: its MACD is no temperature and the rain is another quantity,
+    # though both lie within the temperatures' range.
+    svg, _ = run(weather, ["ExampleMACD()", "Precipitation", "ExampleMA(Temperature, 7)"],
+                 "--close", "Temperature")
+    series, _, _ = svg_chart(svg)
+    check(series["Temperature"] == 0 and series["ExampleMA(Temperature, 7)"] == 0 and
+          0 < series["ExampleMACD()"] != series["Precipitation"] > 0,
+          "weather: temperatures on top, the MACD and the rain each below: %s" % series)
+    # The rows --where keeps are named in both titles.
+    svg, page = run(symbols, ["ExampleMA(close, 5)"], "--where", "symbol=AAPL")
+    heading = ElementTree.parse(svg).getroot().find(SVG + "text").find(SVG + "title").text
+    state = load(page, 1200)
+    check(heading.endswith("two_symbols.csv, symbol=AAPL: 2024-01-01 to 2024-03-22, 60 bars") and
+          state["title"] == state["heading"] == heading,
+          "--where in the titles: %s, %s" % (heading, state["title"]))
+
+    # Four panels share a 1200x800 window, the time axis in sight; eight leave each panel
+    # readable and the page scrolls.
+    spline = "ruxSpline(BarIndex, close, 20, BarIndex)"
+    _, page = run(index, study + [spline])
+    browser.open(page, 1200, 800)
+    state = browser.evaluate(PAGE_STATE)
+    heights = [b[3] - b[1] for b in state["plotBoxes"]]
+    check(state["plots"] == 4 and state["plotBoxes"][-1][3] <= 800 and
+          max(b[3] for b in state["labelBoxes"]) <= 800 and min(heights) >= 100 and
+          heights[0] >= 1.9 * heights[1],
+          "four panels fit 1200x800, the price panel twice the others: %s" % state["plotBoxes"])
+    check_layout(state, "four panels at 1200x800")
+    many = study + ["Close * %d" % k for k in range(2, 7)]
+    _, page = run(index, many, *sum((["--panel", "%d=new" % k] for k in range(4, 9)), []))
+    browser.open(page, 1200, 800)
+    state = browser.evaluate(PAGE_STATE)
+    heights = [b[3] - b[1] for b in state["plotBoxes"]]
+    check(state["plots"] == 8 and min(heights) >= 100 and state["plotBoxes"][-1][3] > 800,
+          "eight panels: each readable, the page scrolls: %s" % heights)
 
     # One trading day of minute bars: clock ticks, full numbers around a thousand.
     svg, page = run(minutes, ["m = ExampleMA(Close, 15)"])

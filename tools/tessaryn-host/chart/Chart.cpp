@@ -38,24 +38,47 @@ ValueExtent ValueExtent::With(const ValueExtent& other) const {
     return {std::min(low, other.low), std::max(high, other.high)};
 }
 
-ChartSeries::ChartSeries(std::string name, Style style, std::vector<ChartPoint> points)
-    : name_(std::move(name)), style_(style), points_(std::move(points)) {
+bool IsDrawn(float value) {
+    return value != EMPTY_VALUE && std::isfinite(value);
+}
+
+ChartSeries::ChartSeries(std::string name, const std::vector<float>* values,
+                         std::vector<ChartPoint> points)
+    : name_(std::move(name)), values_(values), points_(std::move(points)) {
+    const auto widen = [&](double y) {
+        extent_.low = std::min(extent_.low, y);
+        extent_.high = std::max(extent_.high, y);
+    };
     for (const ChartPoint& p : points_) {
         if (std::isfinite(p.y)) {
-            extent_.low = std::min(extent_.low, p.y);
-            extent_.high = std::max(extent_.high, p.y);
+            widen(p.y);
+        }
+    }
+    if (values_ != nullptr) {
+        for (float value : *values_) {
+            if (IsDrawn(value)) {
+                widen(value);
+            }
         }
     }
 }
 
-ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values) {
-    std::vector<ChartPoint> points;
-    points.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const bool present = values[i] != EMPTY_VALUE && std::isfinite(values[i]);
-        points.push_back({static_cast<double>(i), present ? values[i] : NAN});
-    }
-    return {name, ChartSeries::Style::Line, std::move(points)};
+ChartSeries ChartSeries::Line(std::string name, const std::vector<float>& values) {
+    return {std::move(name), &values, {}};
+}
+
+ChartSeries ChartSeries::Markers(std::string name, std::vector<ChartPoint> points) {
+    return {std::move(name), nullptr, std::move(points)};
+}
+
+const std::vector<float>& ChartSeries::Values() const {
+    static const std::vector<float> none;
+    return values_ != nullptr ? *values_ : none;
+}
+
+const std::vector<int64_t>& Chart::BarTimes() const {
+    static const std::vector<int64_t> none;
+    return barTimes != nullptr ? *barTimes : none;
 }
 
 void ChartPanel::Add(ChartSeries series) {

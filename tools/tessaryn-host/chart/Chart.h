@@ -25,29 +25,37 @@ struct ValueExtent {
     ValueExtent With(const ValueExtent& other) const;
 };
 
-// One plotted series: a line, broken where values are missing, or a set of markers. Its
-// extent is found once, as it is made, for the writers and the panels' rule to read.
+// Whether a bar's value is drawn: the host's empty marker and non-finite values are gaps.
+bool IsDrawn(float value);
+
+// One plotted series: a line of one value per bar, broken where values are missing, or a set
+// of markers. A line's values are the run's own, not a copy: at a million bars a copy per
+// series would be most of the memory a chart takes. Its extent is found once, as it is made,
+// for the writers and the panels' rule to read.
 class ChartSeries {
   public:
-    enum class Style { Line, Markers };
-
-    // Each run of points is joined; a point with a non-finite y breaks the line.
-    ChartSeries(std::string name, Style style, std::vector<ChartPoint> points);
+    // A line through `values`, one per bar (see IsDrawn), which must outlive the series.
+    static ChartSeries Line(std::string name, const std::vector<float>& values);
+    // Markers at points that may stand between bars (a spline's knots); a point with a
+    // non-finite y is not drawn.
+    static ChartSeries Markers(std::string name, std::vector<ChartPoint> points);
 
     const std::string& Name() const { return name_; }
-    bool IsMarkers() const { return style_ == Style::Markers; }
+    bool IsMarkers() const { return values_ == nullptr; }
+    // A line's values, one per bar; empty for markers.
+    const std::vector<float>& Values() const;
+    // The markers' points; empty for a line.
     const std::vector<ChartPoint>& Points() const { return points_; }
     const ValueExtent& Extent() const { return extent_; }
 
   private:
+    ChartSeries(std::string name, const std::vector<float>* values, std::vector<ChartPoint> points);
+
     std::string name_;
-    Style style_;
+    const std::vector<float>* values_;
     std::vector<ChartPoint> points_;
     ValueExtent extent_;
 };
-
-// A series from one value per bar: the host's empty marker and non-finite values are gaps.
-ChartSeries LineFromBars(const std::string& name, const std::vector<float>& values);
 
 // A panel shares the x axis with the others and scales its y axis to the extent of its series,
 // kept as they are added.
@@ -72,13 +80,17 @@ struct Chart {
     // dates. With them the time axis is marked at calendar and clock boundaries, else at bar
     // numbers. The axes write each time as the UTC clock, which is the clock the bars' labels
     // show.
-    std::vector<int64_t> barTimes;
+    // Borrowed from the bars, which must outlive the chart; null for none.
+    const std::vector<int64_t>* barTimes = nullptr;
     // Whether the bars' labels carry a time of day, and the mark that follows a time in them
     // ("Z" for times read with an offset, else empty).
     bool timesOfDay = false;
     std::string timeMark;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
+
+    // The bars' times, empty when they have none.
+    const std::vector<int64_t>& BarTimes() const;
 };
 
 // How a series is drawn: a colour of a palette that readers with any common colour-vision

@@ -17,20 +17,20 @@ struct Kept {
 
 class Reducer {
   public:
-    Reducer(const std::vector<ChartPoint>& points, std::vector<PlotPoint>& out)
-        : points_(points), out_(out) {}
+    Reducer(const std::vector<float>& values, std::vector<PlotPoint>& out)
+        : values_(values), out_(out) {}
 
     void Add(size_t index, size_t column, size_t gapsBefore) {
         const Kept kept{index, gapsBefore};
-        const double y = points_[index].y;
+        const float y = values_[index];
         if (!open_ || column != column_) {
             Flush();
             open_ = true;
             column_ = column;
             first_ = low_ = high_ = kept;
-        } else if (y < points_[low_.index].y) {
+        } else if (y < values_[low_.index]) {
             low_ = kept;
-        } else if (y > points_[high_.index].y) {
+        } else if (y > values_[high_.index]) {
             high_ = kept;
         }
         last_ = kept;
@@ -48,7 +48,7 @@ class Reducer {
                 continue;
             }
             const bool joined = havePrevious_ && previousGaps_ == kept[k].gapsBefore;
-            out_.push_back({points_[kept[k].index].x, points_[kept[k].index].y, joined});
+            out_.push_back({static_cast<double>(kept[k].index), values_[kept[k].index], joined});
             havePrevious_ = true;
             previousGaps_ = kept[k].gapsBefore;
         }
@@ -56,7 +56,7 @@ class Reducer {
     }
 
   private:
-    const std::vector<ChartPoint>& points_;
+    const std::vector<float>& values_;
     std::vector<PlotPoint>& out_;
     bool open_ = false;
     size_t column_ = 0;
@@ -67,20 +67,20 @@ class Reducer {
 
 }  // namespace
 
-std::vector<PlotPoint> ReduceToColumns(const std::vector<ChartPoint>& points, double firstX,
+std::vector<PlotPoint> ReduceToColumns(const std::vector<float>& values, double firstX,
                                        double lastX, size_t columns) {
     std::vector<PlotPoint> out;
-    Reducer reducer(points, out);
+    Reducer reducer(values, out);
     const double span = lastX > firstX ? lastX - firstX : 1.0;
     const double last = static_cast<double>(columns - 1);
     size_t gaps = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (!std::isfinite(points[i].y)) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!IsDrawn(values[i])) {
             ++gaps;
             continue;
         }
         const double column =
-            std::floor((points[i].x - firstX) / span * static_cast<double>(columns));
+            std::floor((static_cast<double>(i) - firstX) / span * static_cast<double>(columns));
         reducer.Add(i, static_cast<size_t>(std::clamp(column, 0.0, last)), gaps);
     }
     reducer.Flush();

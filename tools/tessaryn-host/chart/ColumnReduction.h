@@ -14,11 +14,12 @@ struct PlotPoint {
     bool joined;
 };
 
-// A line of many points, cut into `columns` equal slices of x between firstX and lastX (one per
-// pixel column), each slice kept as its first, lowest, highest and last point in their order:
-// at most four points a column, and every extreme that the column would show. Points with a
-// non-finite y are gaps: no segment crosses one.
-std::vector<PlotPoint> ReduceToColumns(const std::vector<ChartPoint>& points, double firstX,
+// A line of one value per bar (at x = 0, 1, ...), cut into `columns` equal slices of x between
+// firstX and lastX (one per pixel column), each slice kept as its first, lowest, highest and
+// last point in their order: at most four points a column, and every extreme that the column
+// would show. Values that are not drawn (IsDrawn) are gaps: no segment crosses one. The line is
+// read once, front to back, and only the kept points are stored.
+std::vector<PlotPoint> ReduceToColumns(const std::vector<float>& values, double firstX,
                                        double lastX, size_t columns);
 
 }  // namespace tessaryn::tool

@@ -10,14 +10,16 @@ Chart DemoChart(const BarData& bars, const DemoResults& results) {
                              "synthetic daily bars, a random walk (generated, not market data)");
     ChartPanel& prices = chart.panels[0];
     if (results.movingAverage != nullptr) {
-        prices.Add(LineFromBars(results.movingAverage->name, results.movingAverage->values));
+        prices.Add(ChartSeries::Line(results.movingAverage->name, results.movingAverage->values));
     }
     if (results.spline != nullptr) {
-        prices.Add(LineFromBars("natural spline, " + results.spline->name, results.spline->values));
-        prices.Add({"spline knots", ChartSeries::Style::Markers, results.knots});
+        prices.Add(
+            ChartSeries::Line("natural spline, " + results.spline->name, results.spline->values));
+        prices.Add(ChartSeries::Markers("spline knots", results.knots));
     }
     if (results.macd != nullptr) {
-        chart.panels.emplace_back().Add(LineFromBars(results.macd->name, results.macd->values));
+        chart.panels.emplace_back().Add(
+            ChartSeries::Line(results.macd->name, results.macd->values));
     }
     return chart;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <sstream>
 #include <vector>
 
 #include "chart/ColumnReduction.h"
@@ -20,21 +21,74 @@ namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Bytes as base64, with padding.
-std::string Base64(const std::vector<unsigned char>& bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t at = 0; at < bytes.size(); at += 3) {
-        const size_t count = std::min<size_t>(3, bytes.size() - at);
-        uint32_t group = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            group = group << 8 | (k < count ? bytes[at + k] : 0u);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            text += k <= count ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
+uint32_t SingleBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Writes bytes as base64, with padding, to a stream a few kilobytes at a time: a line of a
+// million bars goes to the page without its bytes or its text held whole.
+class Base64Writer {
+  public:
+    explicit Base64Writer(std::ostream& out) : out_(out) {}
+
+    void Add(unsigned char byte) {
+        group_ = group_ << 8 | byte;
+        if (++count_ == 3) {
+            Emit(4);
+            if (text_.size() >= kChunk) {
+                out_ << text_;
+                text_.clear();
+            }
         }
     }
-    return text;
+
+    void AddSingle(float value) {
+        const uint32_t bits = SingleBits(value);
+        for (size_t k = 0; k < 4; ++k) {
+            Add(static_cast<unsigned char>(bits >> (8 * k)));
+        }
+    }
+
+    // Writes the last group, padded; the writer is then done.
+    void Finish() {
+        if (count_ > 0) {
+            const size_t count = count_;
+            group_ <<= 8 * (3 - count);
+            Emit(count + 1);
+            text_.append(3 - count, '=');
+        }
+        out_ << text_;
+        text_.clear();
+    }
+
+  private:
+    // The group's first `chars` characters.
+    void Emit(size_t chars) {
+        for (size_t k = 0; k < chars; ++k) {
+            text_ += kBase64[(group_ >> (18 - 6 * k)) & 63];
+        }
+        group_ = 0;
+        count_ = 0;
+    }
+
+    static constexpr size_t kChunk = 1 << 16;
+    std::ostream& out_;
+    std::string text_;
+    uint32_t group_ = 0;
+    size_t count_ = 0;
+};
+
+// Bytes as base64, with padding.
+std::string Base64(const std::vector<unsigned char>& bytes) {
+    std::ostringstream text;
+    Base64Writer writer(text);
+    for (unsigned char byte : bytes) {
+        writer.Add(byte);
+    }
+    writer.Finish();
+    return text.str();
 }
 
 // Appends `value`'s `size` low bytes, least significant first.
@@ -45,9 +99,7 @@ void AppendLittleEndian(std::vector<unsigned char>& bytes, uint64_t value, size_
 }
 
 void AppendSingle(std::vector<unsigned char>& bytes, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    AppendLittleEndian(bytes, bits, 4);
+    AppendLittleEndian(bytes, SingleBits(value), 4);
 }
 
 // The pixel columns of the overview that a page draws first: as many as a wide screen's panel.
@@ -60,19 +112,14 @@ std::string ScriptString(const std::string& text) {
 
 // Writes a line as one single per bar, NaN where it has none, in base64, as a JSON string.
 void WriteLineValues(std::ostream& out, const ChartSeries& series, size_t barCount) {
-    std::vector<float> values(barCount, NAN);
-    for (const ChartPoint& p : series.Points()) {
-        const double bar = std::round(p.x);
-        if (std::isfinite(p.y) && bar >= 0 && bar < static_cast<double>(barCount)) {
-            values[static_cast<size_t>(bar)] = static_cast<float>(p.y);
-        }
+    const std::vector<float>& values = series.Values();
+    out << '"';
+    Base64Writer writer(out);
+    for (size_t bar = 0; bar < barCount; ++bar) {
+        writer.AddSingle(bar < values.size() && IsDrawn(values[bar]) ? values[bar] : NAN);
     }
-    std::vector<unsigned char> bytes;
-    bytes.reserve(values.size() * 4);
-    for (float value : values) {
-        AppendSingle(bytes, value);
-    }
-    out << '"' << Base64(bytes) << '"';
+    writer.Finish();
+    out << '"';
 }
 
 // A line of more bars than a page's panel has pixel columns times four, reduced to the columns
@@ -85,7 +132,7 @@ std::string Overview(const ChartSeries& series, size_t barCount) {
     std::vector<unsigned char> bars;
     std::vector<unsigned char> values;
     for (const PlotPoint& p :
-         ReduceToColumns(series.Points(), 0, static_cast<double>(barCount - 1), kOverviewColumns)) {
+         ReduceToColumns(series.Values(), 0, static_cast<double>(barCount - 1), kOverviewColumns)) {
         const auto bar = static_cast<int32_t>(p.x);
         AppendLittleEndian(bars, static_cast<uint32_t>(p.joined ? bar : ~bar), 4);
         AppendSingle(values, static_cast<float>(p.y));
@@ -161,7 +208,7 @@ std::string JsonDashes(const char* dashes) {
 // their looks, markers and overviews.
 std::string JsonChart(const Chart& chart) {
     std::string json = "{\"bars\":" + std::to_string(chart.barCount) +
-                       ",\"times\":" + JsonTimes(chart.barTimes) +
+                       ",\"times\":" + JsonTimes(chart.BarTimes()) +
                        ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
                        ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
     size_t index = 0;
@@ -215,9 +262,7 @@ p.empty { font-size: 15px; margin: 40px 0; }
 .legend .entry { margin-right: 14px; white-space: nowrap; }
 .legend .key { display: inline-block; width: 16px; margin-right: 4px; vertical-align: middle;
                border-top-width: 3px; }
-.plot { width: 100%; }
-.plot.price { height: 380px; }
-.plot.lower { height: 180px; }
+.plot { width: 100%; height: 180px; }
 )";
 
 }  // namespace

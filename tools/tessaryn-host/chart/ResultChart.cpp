@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "standin/Names.h"
+#include "support/AsciiText.h"
 #include "support/Counted.h"
 #include "text/InputError.h"
 
@@ -13,62 +14,96 @@ namespace tessaryn::tool {
 
 namespace {
 
-bool StraddlesZero(const ValueExtent& extent) {
-    return extent.low < 0 && extent.high > 0;
-}
-
-// What the rule reads of a result's values.
+// What the rule reads of a series' values.
 struct ValueShape {
     ValueExtent extent;
-    // The share of its values within the price range, and of its values below zero.
-    double insidePrices;
-    double negative;
+    // The share of its values within the price range.
+    double insidePrices = 0;
+    // Whether a tenth of its values or more lie on either side of zero.
+    bool bothSides = false;
+
+    double Span() const { return extent.high - extent.low; }
 };
 
-ValueShape ShapeOf(const ChartSeries& series, const ValueExtent& prices) {
+ValueShape ShapeOf(const std::vector<float>& values, const ValueExtent& prices) {
+    ValueShape shape;
     size_t count = 0;
     size_t inside = 0;
     size_t negative = 0;
-    for (const ChartPoint& p : series.Points()) {
-        if (std::isfinite(p.y)) {
+    size_t positive = 0;
+    for (float value : values) {
+        if (IsDrawn(value)) {
             ++count;
-            inside += p.y >= prices.low && p.y <= prices.high;
-            negative += p.y < 0;
+            inside += value >= prices.low && value <= prices.high;
+            negative += value < 0;
+            positive += value > 0;
+            shape.extent = shape.extent.With({value, value});
         }
     }
     const double n = count == 0 ? 1.0 : static_cast<double>(count);
-    return {series.Extent(), static_cast<double>(inside) / n, static_cast<double>(negative) / n};
+    shape.insidePrices = static_cast<double>(inside) / n;
+    shape.bothSides =
+        static_cast<double>(negative) / n >= 0.1 && static_cast<double>(positive) / n >= 0.1;
+    return shape;
 }
 
-// A result lives on the price scale when most of its values lie within the price range,
-// unless it swings around zero (a tenth of its values or more on either side) where the
-// prices do not. Without prices, and without values, everything goes with them.
-bool OnPriceScale(const ValueShape& shape, const ValueExtent& prices) {
-    if (!prices.HasValues() || !shape.extent.HasValues()) {
+bool OnPriceScale(const ValueShape& shape, const ValueShape& prices, bool ownQuantity) {
+    if (!prices.extent.HasValues() || !shape.extent.HasValues()) {
         return true;
     }
-    const bool centredOnZero = shape.negative >= 0.1 && shape.negative <= 0.9;
-    if (centredOnZero && !StraddlesZero(prices)) {
+    if (ownQuantity) {
+        return false;
+    }
+    if (shape.bothSides && !(prices.bothSides && shape.Span() >= prices.Span() / 4)) {
         return false;
     }
     return shape.insidePrices >= 0.5;
 }
 
-// Two ranges are alike when their spans are within a factor of ten of each other and they
-// meet once each is widened by its span on either side.
-bool Alike(const ValueExtent& a, const ValueExtent& b) {
-    if (!a.HasValues() || !b.HasValues()) {
-        return true;
+// The lower panel that the rule fills: the extents of the results it put there.
+struct RuledPanel {
+    size_t panel;
+    std::vector<ValueExtent> extents;
+};
+
+// Whether a result of `extent` may join a panel: each of its results and the new one would
+// span a third of the panel's range or more. Spans count from a millionth of the largest value,
+// so that results of one constant value share a panel.
+bool Fits(const RuledPanel& ruled, const ValueExtent& extent) {
+    ValueExtent all = extent;
+    double largest = std::max(std::fabs(extent.low), std::fabs(extent.high));
+    for (const ValueExtent& member : ruled.extents) {
+        all = all.With(member);
+        largest = std::max({largest, std::fabs(member.low), std::fabs(member.high)});
     }
-    const double floor =
-        std::max({std::fabs(a.low), std::fabs(a.high), std::fabs(b.low), std::fabs(b.high)}) * 1e-6;
-    const double spanA = std::max(a.high - a.low, floor);
-    const double spanB = std::max(b.high - b.low, floor);
-    if (spanA > 10 * spanB || spanB > 10 * spanA) {
-        return false;
-    }
-    return a.low - spanA <= b.high + spanB && b.low - spanB <= a.high + spanA;
+    const double floor = largest * 1e-6;
+    const double least = std::max(all.high - all.low, floor) / 3;
+    const auto spans = [&](const ValueExtent& e) {
+        return std::max(e.high - e.low, floor) >= least;
+    };
+    return spans(extent) && std::all_of(ruled.extents.begin(), ruled.extents.end(), spans);
 }
+
+bool IsPriceName(const std::string& name) {
+    // A prefix before a dot names the instrument (AAPL.Open); case, blanks and marks aside.
+    const size_t dot = name.rfind('.');
+    std::string plain;
+    for (char c : name.substr(dot == std::string::npos ? 0 : dot + 1)) {
+        if (support::IsAsciiAlphanumeric(c)) {
+            plain += support::AsciiLower(c);
+        }
+    }
+    for (const char* price :
+         {"open", "high", "low", "close", "adjclose", "adjustedclose", "adjusted"}) {
+        if (plain == price) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the names a result reads come from.
+enum class Source { None, Prices, Other };
 
 // The result that WHICH or WHERE of a placement names: a name, or a number from 1.
 size_t FindResult(const std::string& placement, const std::string& text,
@@ -148,7 +183,7 @@ Chart PriceChart(const BarData& bars, std::string title, std::string subtitle) {
     chart.title = std::move(title);
     chart.subtitle = std::move(subtitle);
     chart.barCount = static_cast<size_t>(bars.barCount);
-    chart.barTimes = bars.times;
+    chart.barTimes = &bars.times;
     chart.timesOfDay =
         bars.labelKind == LabelKind::DateTime || bars.labelKind == LabelKind::DateTimeUtc;
     // Times read with offsets are labelled in UTC, and so are the chart's.
@@ -161,66 +196,119 @@ Chart PriceChart(const BarData& bars, std::string title, std::string subtitle) {
         price = &bars.columns.front();
     }
     if (price != nullptr) {
-        chart.panels[0].Add(LineFromBars(price->name, price->values));
+        chart.panels[0].Add(ChartSeries::Line(price->name, price->values));
     }
     return chart;
 }
 
-Chart ResultChart(const BarData& bars, const std::string& pluginPath,
-                  const std::vector<NumericColumn>& results,
-                  const std::vector<PanelPlace>& places) {
-    Chart chart = PriceChart(bars, bars.source + ": " + BarRange(bars),
-                             "tessaryn-host run, plug-in " + pluginPath);
-    // The price panel holds only the prices yet.
-    const ValueExtent prices = chart.panels[0].Extent();
+std::vector<size_t> PanelsOf(const std::vector<float>* prices,
+                             const std::vector<RuledResult>& results,
+                             const std::vector<PanelPlace>& places) {
+    static const std::vector<float> none;
+    const ValueShape priceShape = ShapeOf(prices != nullptr ? *prices : none, {});
     const auto placeOf = [&](const std::string& name) {
         const auto found = std::find_if(places.begin(), places.end(), [&](const PanelPlace& p) {
             return standin::SameNameIgnoringCase(p.result, name);
         });
         return found == places.end() ? PanelPlace{} : *found;
     };
-    // The lower panels that the rule fills, with the range of the results it put there, and the
-    // panel each result went to. A result placed with another may join a ruled panel, and does
-    // not widen the range that the rule matches later results against.
-    std::vector<std::pair<size_t, ValueExtent>> ruled;
-    std::vector<std::pair<std::string, size_t>> panelOf;
-    const auto place = [&](const NumericColumn& result, PanelPlace how) {
-        ChartSeries series = LineFromBars(result.name, result.values);
-        const ValueShape shape = ShapeOf(series, prices);
-        size_t panel = 0;
+    std::vector<size_t> panels(results.size(), 0);
+    std::vector<bool> done(results.size(), false);
+    std::vector<RuledPanel> ruled;
+    size_t panelCount = 1;
+    const auto place = [&](size_t index, PanelPlace how) {
+        const RuledResult& result = results[index];
         if (how.kind == PanelPlace::Kind::With) {
-            const auto other = std::find_if(panelOf.begin(), panelOf.end(), [&](const auto& p) {
-                return standin::SameNameIgnoringCase(p.first, how.with);
-            });
-            how.kind = other == panelOf.end() ? PanelPlace::Kind::ByRule : how.kind;
-            panel = other == panelOf.end() ? 0 : other->second;
+            for (size_t k = 0; k < results.size(); ++k) {
+                if (done[k] && standin::SameNameIgnoringCase(results[k].name, how.with)) {
+                    panels[index] = panels[k];
+                    return;
+                }
+            }
+            // The other result is not drawn (a number): the rule places this one.
+            how.kind = PanelPlace::Kind::ByRule;
         }
         if (how.kind == PanelPlace::Kind::New) {
-            panel = chart.panels.size();
-        } else if (how.kind == PanelPlace::Kind::ByRule && !OnPriceScale(shape, prices)) {
-            auto alike = std::find_if(ruled.begin(), ruled.end(), [&](const auto& lower) {
-                return Alike(lower.second, shape.extent);
-            });
-            if (alike == ruled.end()) {
-                alike = ruled.insert(ruled.end(), {chart.panels.size(), ValueExtent{}});
-            }
-            alike->second = alike->second.With(shape.extent);
-            panel = alike->first;
+            panels[index] = panelCount++;
+            return;
         }
-        if (panel == chart.panels.size()) {
-            chart.panels.emplace_back();
+        if (how.kind == PanelPlace::Kind::Price) {
+            return;
         }
-        panelOf.emplace_back(result.name, panel);
-        chart.panels[panel].Add(std::move(series));
+        const ValueShape shape = ShapeOf(*result.values, priceShape.extent);
+        if (OnPriceScale(shape, priceShape, result.ownQuantity)) {
+            return;
+        }
+        auto fits = std::find_if(ruled.begin(), ruled.end(), [&](const RuledPanel& lower) {
+            return Fits(lower, shape.extent);
+        });
+        if (fits == ruled.end()) {
+            fits = ruled.insert(ruled.end(), {panelCount++, {}});
+        }
+        fits->extents.push_back(shape.extent);
+        panels[index] = fits->panel;
     };
     // A result placed with another follows it, wherever that one goes.
     for (const bool following : {false, true}) {
-        for (const NumericColumn& result : results) {
-            const PanelPlace how = placeOf(result.name);
+        for (size_t k = 0; k < results.size(); ++k) {
+            const PanelPlace how = placeOf(results[k].name);
             if ((how.kind == PanelPlace::Kind::With) == following) {
-                place(result, how);
+                place(k, how);
+                done[k] = true;
             }
         }
+    }
+    return panels;
+}
+
+std::string ResultTitle(const BarData& bars, const std::vector<std::string>& where) {
+    std::string title = bars.source;
+    for (const std::string& filter : where) {
+        title += ", " + filter;
+    }
+    return title + ": " + BarRange(bars);
+}
+
+Chart ResultChart(const BarData& bars, const std::string& pluginPath,
+                  const std::vector<std::string>& where, const std::vector<ChartResult>& results,
+                  const std::vector<PanelPlace>& places) {
+    Chart chart =
+        PriceChart(bars, ResultTitle(bars, where), "tessaryn-host run, plug-in " + pluginPath);
+    const NumericColumn* close = bars.Close();
+    // Each result's source, from what it reads; an earlier result's name stands for its own.
+    std::vector<Source> sources;
+    std::vector<RuledResult> ruled;
+    for (const ChartResult& result : results) {
+        bool prices = !result.reads.closeReader.empty();
+        bool other = false;
+        for (const std::string& name : result.reads.names) {
+            const auto earlier = std::find_if(ruled.begin(), ruled.end(), [&](const auto& r) {
+                return standin::SameNameIgnoringCase(r.name, name);
+            });
+            const NumericColumn* column = bars.Find(name);
+            if (earlier != ruled.end()) {
+                const Source source = sources[static_cast<size_t>(earlier - ruled.begin())];
+                prices = prices || source == Source::Prices;
+                other = other || source == Source::Other;
+            } else if (column != nullptr) {
+                const bool price = column == close || IsPriceName(column->name);
+                prices = prices || price;
+                other = other || !price;
+            }
+        }
+        sources.push_back(prices ? Source::Prices : (other ? Source::Other : Source::None));
+        ruled.push_back(
+            {result.column->name, &result.column->values, sources.back() == Source::Other});
+    }
+    const std::vector<ChartSeries>& priceSeries = chart.panels[0].Series();
+    const std::vector<size_t> panels =
+        PanelsOf(priceSeries.empty() ? nullptr : &priceSeries[0].Values(), ruled, places);
+    for (size_t k = 0; k < results.size(); ++k) {
+        if (panels[k] >= chart.panels.size()) {
+            chart.panels.resize(panels[k] + 1);
+        }
+        chart.panels[panels[k]].Add(
+            ChartSeries::Line(results[k].column->name, results[k].column->values));
     }
     return chart;
 }

@@ -66,7 +66,7 @@ class SvgChart {
         : out_(out),
           chart_(chart),
           lastBar_(chart.barCount > 1 ? static_cast<double>(chart.barCount - 1) : 1.0),
-          ticks_(TimeTicks(chart.barTimes, chart.barCount, kPlotWidth, chart.timesOfDay,
+          ticks_(TimeTicks(chart.BarTimes(), chart.barCount, kPlotWidth, chart.timesOfDay,
                            chart.timeMark)) {}
 
     void Write() {
@@ -196,7 +196,7 @@ class SvgChart {
         } else {
             const size_t columns = static_cast<size_t>(kPlotWidth);
             const std::vector<PlotPoint> points =
-                ReduceToColumns(series.Points(), 0, lastBar_, columns);
+                ReduceToColumns(series.Values(), 0, lastBar_, columns);
             for (size_t k = 0; k < points.size(); ++k) {
                 d += (points[k].joined ? "L" : "M") + Fixed(X(points[k].x)) + " " +
                      Fixed(y(points[k].y));

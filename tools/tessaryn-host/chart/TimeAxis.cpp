@@ -3,6 +3,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -52,14 +53,29 @@ struct Period {
     int64_t years;
 };
 
-int64_t Key(const Period& period, int64_t time, const Civil& civil) {
+// The number of the period a time lies in.
+int64_t Key(const Period& period, int64_t time) {
     if (period.seconds != 0) {
         return FloorDiv(time, period.seconds);
     }
+    const Civil civil = CivilOf(time);
     if (period.months != 0) {
         return FloorDiv(civil.year * 12 + civil.month - 1, period.months);
     }
     return FloorDiv(civil.year, period.years);
+}
+
+// The time at which period number `key` starts.
+int64_t PeriodStart(const Period& period, int64_t key) {
+    if (period.seconds != 0) {
+        return key * period.seconds;
+    }
+    const int64_t months = period.months != 0 ? key * period.months : key * period.years * 12;
+    const int64_t year = FloorDiv(months, 12);
+    const date::sys_days day = date::year(static_cast<int>(year)) /
+                               date::month(static_cast<unsigned>(months - year * 12 + 1)) /
+                               date::day(1);
+    return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
 }
 
 // The largest unit that changes from one bar to the next: 3 year, 2 month, 1 day, 0 clock.
@@ -100,40 +116,46 @@ struct Mark {
     int rank;
 };
 
-// The bars that begin a new period, or nothing when there are more than `most`.
-bool Boundaries(const std::vector<int64_t>& times, const std::vector<Civil>& civil,
-                const Period& period, size_t most, std::vector<Mark>& marks) {
+// The bars that begin a new period, or nothing when there are more than `most`. The bars run
+// oldest first, so each next one is found by halving, without reading every bar.
+bool Boundaries(const std::vector<int64_t>& times, const Period& period, size_t most,
+                std::vector<Mark>& marks) {
     marks.clear();
-    for (size_t bar = 1; bar < times.size(); ++bar) {
-        if (Key(period, times[bar], civil[bar]) != Key(period, times[bar - 1], civil[bar - 1])) {
-            if (marks.size() == most) {
-                return false;
-            }
-            marks.push_back({bar, Rank(civil[bar - 1], civil[bar])});
+    for (size_t bar = 0;;) {
+        const int64_t next = PeriodStart(period, Key(period, times[bar]) + 1);
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(times.begin() + static_cast<std::ptrdiff_t>(bar) + 1, times.end(),
+                             next) -
+            times.begin());
+        if (at == times.size()) {
+            return true;
         }
+        if (marks.size() == most) {
+            return false;
+        }
+        marks.push_back({at, Rank(CivilOf(times[at - 1]), CivilOf(times[at]))});
+        bar = at;
     }
-    return true;
 }
 
 // The marks of the finest period that fits; empty when the bars span no boundary of any.
-std::vector<Mark> Choose(const std::vector<int64_t>& times, const std::vector<Civil>& civil,
-                         size_t most, bool& seconds) {
+std::vector<Mark> Choose(const std::vector<int64_t>& times, size_t most, bool& seconds) {
     std::vector<Mark> marks;
     for (int64_t step : kClockSteps) {
         seconds = step < 60;
-        if (Boundaries(times, civil, {step, 0, 0}, most, marks)) {
+        if (Boundaries(times, {step, 0, 0}, most, marks)) {
             return marks;
         }
     }
     seconds = false;
     for (int64_t months : {1, 3}) {
-        if (Boundaries(times, civil, {0, months, 0}, most, marks)) {
+        if (Boundaries(times, {0, months, 0}, most, marks)) {
             return marks;
         }
     }
     for (int64_t years = 1;; years *= 10) {
         for (int64_t factor : {1, 2, 5}) {
-            if (Boundaries(times, civil, {0, 0, years * factor}, most, marks)) {
+            if (Boundaries(times, {0, 0, years * factor}, most, marks)) {
                 return marks;
             }
         }
@@ -176,16 +198,11 @@ std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCou
     if (times.size() != barCount || barCount < 2) {
         return BarNumberTicks(barCount, most);
     }
-    std::vector<Civil> civil;
-    civil.reserve(times.size());
-    for (int64_t time : times) {
-        civil.push_back(CivilOf(time));
-    }
     bool seconds = false;
-    const std::vector<Mark> marks = Choose(times, civil, most, seconds);
+    const std::vector<Mark> marks = Choose(times, most, seconds);
     // Within one period the first bar is named by its day, or by its clock.
     if (marks.empty()) {
-        return {{0, Label(civil[0], timesOfDay ? 0 : 1, true, mark)}};
+        return {{0, Label(CivilOf(times[0]), timesOfDay ? 0 : 1, true, mark)}};
     }
     // Marks too close to the one before give way to it, or it to them when they show more.
     const double pixelsPerBar = width / static_cast<double>(barCount - 1);
@@ -193,7 +210,7 @@ std::vector<TimeTick> TimeTicks(const std::vector<int64_t>& times, size_t barCou
     std::vector<int> ranks;
     std::vector<LabelExtent> extents;
     for (const Mark& m : marks) {
-        std::string label = Label(civil[m.bar], m.rank, seconds, mark);
+        std::string label = Label(CivilOf(times[m.bar]), m.rank, seconds, mark);
         const LabelExtent at =
             TimeLabelExtent(static_cast<double>(m.bar) * pixelsPerBar, width,
                             static_cast<double>(CharacterCount(label)) * kCharWidth);

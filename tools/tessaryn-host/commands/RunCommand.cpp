@@ -197,6 +197,10 @@ int Run(const RunOptions& options) {
         [&](const char* function) { KeepStopSignals(pluginPath.c_str(), function); });
     RequireWellFormed(plugin);
     const ColumnsRead columnsRead = FormulaColumns(expressions, plugin);
+    std::vector<ColumnsRead> eachRead;
+    for (const Expression& expression : expressions) {
+        eachRead.push_back(ExpressionColumns(expression, plugin));
+    }
     CsvSource source = Source(options);
     if (svg == nullptr && html == nullptr) {
         // Only what the formulas read need be read; a chart may draw the first column.
@@ -217,17 +221,27 @@ int Run(const RunOptions& options) {
         evaluator.Add(std::move(expression));
     }
     std::vector<NumericColumn> arrays;
+    // What each array result's expression reads, for the chart.
+    std::vector<ColumnsRead> arraysRead;
     std::string numbers;
-    for (FormulaResult& result : evaluator.Run()) {
+    std::vector<FormulaResult> results = evaluator.Run();
+    for (size_t k = 0; k < results.size(); ++k) {
+        FormulaResult& result = results[k];
         if (result.isArray) {
             arrays.push_back({result.name, std::move(result.values)});
+            arraysRead.push_back(std::move(eachRead[k]));
         } else {
             numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
         }
     }
     // Every output is written before any is put in place, so that they appear together.
     if (svg != nullptr || html != nullptr) {
-        const Chart chart = ResultChart(bars, plugin.Library().Path(), arrays, places);
+        std::vector<ChartResult> charted;
+        for (size_t k = 0; k < arrays.size(); ++k) {
+            charted.push_back({&arrays[k], std::move(arraysRead[k])});
+        }
+        const Chart chart =
+            ResultChart(bars, plugin.Library().Path(), options.where, charted, places);
         if (svg != nullptr) {
             svg->Write([&](std::ostream& out) { WriteSvg(out, chart); });
         }

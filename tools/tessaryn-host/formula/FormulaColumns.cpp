@@ -3,21 +3,31 @@
 
 namespace tessaryn::tool {
 
+ColumnsRead ExpressionColumns(const Expression& expression, const standin::Plugin& plugin) {
+    ColumnsRead read;
+    ForEachNode(expression.root, [&](const ExpressionNode& node) {
+        if (node.kind == ExpressionNode::Kind::Name) {
+            read.names.push_back(node.name);
+            return;
+        }
+        const FunctionEntry* entry =
+            node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
+        if (entry != nullptr && entry->arrayArgCount == 0) {
+            read.closeReader = expression.text;
+        }
+    });
+    return read;
+}
+
 ColumnsRead FormulaColumns(const std::vector<Expression>& expressions,
                            const standin::Plugin& plugin) {
     ColumnsRead read;
     for (const Expression& expression : expressions) {
-        ForEachNode(expression.root, [&](const ExpressionNode& node) {
-            if (node.kind == ExpressionNode::Kind::Name) {
-                read.names.push_back(node.name);
-                return;
-            }
-            const FunctionEntry* entry =
-                node.kind == ExpressionNode::Kind::Call ? plugin.Find(node.name) : nullptr;
-            if (entry != nullptr && entry->arrayArgCount == 0 && read.closeReader.empty()) {
-                read.closeReader = expression.text;
-            }
-        });
+        ColumnsRead one = ExpressionColumns(expression, plugin);
+        read.names.insert(read.names.end(), one.names.begin(), one.names.end());
+        if (read.closeReader.empty()) {
+            read.closeReader = std::move(one.closeReader);
+        }
     }
     return read;
 }

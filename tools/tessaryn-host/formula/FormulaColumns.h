@@ -9,7 +9,10 @@
 
 namespace tessaryn::tool {
 
-// The columns the expressions read, by their names and their calls of the plug-in's functions.
+// The columns one expression reads, by its names and its calls of the plug-in's functions.
+ColumnsRead ExpressionColumns(const Expression& expression, const standin::Plugin& plugin);
+
+// The columns the expressions read, all of them.
 ColumnsRead FormulaColumns(const std::vector<Expression>& expressions,
                            const standin::Plugin& plugin);
 

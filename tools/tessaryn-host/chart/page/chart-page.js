@@ -546,9 +546,24 @@
     if (alone) dot(alone);
     context.restore();
   }
+  // The panels share the window's height, the price panel twice a lower one's, down to a
+  // least height each that keeps a panel readable; only beyond that does the page scroll.
+  var PRICE_LEAST = 200;
+  var LOWER_LEAST = 100;
+  var plots = [];
+  function fitHeights() {
+    var taken = 0;
+    plots.forEach(function (plot) { taken += plot.getBoundingClientRect().height; });
+    var around = document.documentElement.scrollHeight - taken;
+    var share = (window.innerHeight - around) / (plots.length + 1);
+    plots.forEach(function (plot, k) {
+      var height = k === 0 ? Math.max(PRICE_LEAST, 2 * share) : Math.max(LOWER_LEAST, share);
+      plot.style.height = Math.floor(height) + "px";
+    });
+  }
   var highlighting = false;
   function draw() {
-    panels.forEach(function (panel, k) {
+    panels.forEach(function (panel) {
       var legend = document.createElement("div");
       legend.className = "legend";
       var when = document.createElement("span");
@@ -566,8 +581,13 @@
       });
       legends.push({when: when, values: values});
       var plot = document.createElement("div");
-      plot.className = k === 0 ? "plot price" : "plot lower";
+      plot.className = "plot";
       container.append(legend, plot);
+      plots.push(plot);
+    });
+    fitHeights();
+    panels.forEach(function (panel, k) {
+      var plot = plots[k];
       var last = k === panels.length - 1;
       var reduced = panelRows(panel, window_[0], window_[1], columnsOf(null, plot));
       var options = {};
@@ -631,6 +651,11 @@
       graphs.push(graph);
     });
     showLegends(null);
+    window.addEventListener("resize", function () {
+      fitHeights();
+      graphs.forEach(function (graph) { graph.resize(); });
+      refresh(window_[0], window_[1]);
+    });
   }
   // Milliseconds from the start of navigation, read by the page benchmark: the first draw,
   // and the draw from every bar.
