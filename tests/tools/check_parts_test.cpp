@@ -1,6 +1,7 @@
 // The check's pieces that need no probe process: its property table against the manual's, the
-// report's groups, the channel's frames, the export tables read from library files, the record
-// rules and the JSON escaper.
+// calls of each level, the report's groups, the channel's frames, the export tables read from
+// library files, the record rules and the JSON escaper.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/CallCases.h"
 #include "check/CheckReport.h"
 #include "probe/Frames.h"
 #include "probe/Properties.h"
@@ -39,6 +41,58 @@ TEST(CheckProperties, the_manual_tables_list_every_property_in_order_with_its_de
         EXPECT_EQ(rows[k].first, kProperties[k].name);
         EXPECT_EQ(rows[k].second, kProperties[k].description) << kProperties[k].name;
         EXPECT_EQ(TextOf(kProperties[k].property).name, kProperties[k].name);
+    }
+}
+
+// The same call: the same arrays and the same bits of every number, NaN payloads included.
+bool SameCall(const CallCase& a, const CallCase& b) {
+    return a.length == b.length && a.fill == b.fill && a.arraySeed == b.arraySeed &&
+           a.numbers.size() == b.numbers.size() &&
+           std::memcmp(a.numbers.data(), b.numbers.data(), a.numbers.size() * sizeof(float)) == 0;
+}
+
+TEST(CallCases, each_level_makes_the_calls_of_the_level_below_in_order_and_more) {
+    for (const uint64_t seed : {1ull, 987654321ull}) {
+        for (const size_t numbers : {0, 1, 2, 4}) {
+            for (const Services services :
+                 {Services::Given, Services::Before, Services::NullSlots}) {
+                const std::vector<CallCase> quick =
+                    BuildCases(numbers, seed, services, kQuickLevel);
+                const std::vector<CallCase> standard = BuildCases(numbers, seed, services);
+                const std::vector<CallCase> deep =
+                    BuildCases(numbers, seed, services, kDeepestLevel);
+                // A function of no numbers has one call of each length and fill at every level
+                // but the deepest.
+                ASSERT_LE(quick.size(), standard.size());
+                ASSERT_LT(standard.size(), deep.size());
+                // The default's calls open the deepest level's list, so they keep their numbers.
+                for (size_t k = 0; k < standard.size(); ++k) {
+                    ASSERT_TRUE(SameCall(standard[k], deep[k])) << k;
+                }
+                // The quick level's are among the default's, in the same order.
+                size_t found = 0;
+                for (size_t k = 0; k < standard.size() && found < quick.size(); ++k) {
+                    found += SameCall(standard[k], quick[found]) ? 1 : 0;
+                }
+                EXPECT_EQ(found, quick.size()) << numbers << " numbers, seed " << seed;
+                // One call of each short length and fill, and the two long calls with services.
+                EXPECT_EQ(quick.size(), services == Services::Given ? 18u : 16u);
+                // Without services a routine cannot learn the length; the other numbers of a
+                // routine of three or more are drawn at random at any size.
+                for (const CallCase& call : deep) {
+                    for (const float number : call.numbers) {
+                        EXPECT_TRUE(services == Services::Given || numbers > 2 ||
+                                    !(number > static_cast<float>(call.length)))
+                            << number;
+                    }
+                }
+                const std::vector<CallCase> again =
+                    BuildCases(numbers, seed, services, kDeepestLevel);
+                for (size_t k = 0; k < deep.size(); ++k) {
+                    ASSERT_TRUE(SameCall(deep[k], again[k])) << k;
+                }
+            }
+        }
     }
 }
 

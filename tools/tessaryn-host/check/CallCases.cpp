@@ -1,7 +1,9 @@
 // Builds check's calls from seeded random and edge numbers, fills and lengths, and describes each.
 #include "check/CallCases.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "host/FormulaValue.h"
@@ -27,6 +29,11 @@ struct LongCall {
 };
 constexpr LongCall kLongCalls[] = {{4097, Fill::Random}, {1000000, Fill::Increasing}};
 constexpr float kLongCallNumber = 2.0f;
+
+// The deepest level's further lengths, between and beyond the others (4,096 fills a scratch
+// buffer of that size to its last element), and its lists of random numbers per length and fill.
+constexpr int32_t kDeepLengths[] = {3, 31, 1000, 4096};
+constexpr size_t kDeepRandomLists = 16;
 
 float RandomNumber(support::SplitMix64& random, int32_t length) {
     if (random.Below(2) == 0) {
@@ -111,14 +118,19 @@ const char* FillName(Fill fill) {
 
 }  // namespace
 
-std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services) {
+std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services, int level) {
     support::SplitMix64 random(seed);
     std::vector<CallCase> cases;
+    size_t group = 0;
     for (int32_t length : kLengths) {
         for (Fill fill : kFills) {
             const std::vector<float> edges = EdgeNumbers(random, length, services);
-            for (std::vector<float>& list : NumberLists(random, numbers, edges, length)) {
-                cases.push_back({length, fill, std::move(list), random.Next()});
+            std::vector<std::vector<float>> lists = NumberLists(random, numbers, edges, length);
+            // The quick level's one call of the group, a different list from group to group.
+            const size_t quick = group++ % lists.size();
+            for (size_t k = 0; k < lists.size(); ++k) {
+                cases.push_back({length, fill, std::move(lists[k]), random.Next(),
+                                 k == quick ? kQuickLevel : kDefaultLevel});
             }
         }
     }
@@ -126,9 +138,28 @@ std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services service
     if (services == Services::Given) {
         for (const LongCall& call : kLongCalls) {
             cases.push_back({call.length, call.fill, std::vector<float>(numbers, kLongCallNumber),
-                             random.Next()});
+                             random.Next(), kQuickLevel});
         }
     }
+    std::vector<int32_t> deepLengths(std::begin(kLengths), std::end(kLengths));
+    deepLengths.insert(deepLengths.end(), std::begin(kDeepLengths), std::end(kDeepLengths));
+    for (int32_t length : deepLengths) {
+        for (Fill fill : kFills) {
+            for (size_t n = 0; n < kDeepRandomLists; ++n) {
+                std::vector<float> list;
+                for (size_t k = 0; k < numbers; ++k) {
+                    const float value = RandomNumber(random, length);
+                    list.push_back(services != Services::Given && value > static_cast<float>(length)
+                                       ? -value
+                                       : value);
+                }
+                cases.push_back({length, fill, std::move(list), random.Next(), kDeepestLevel});
+            }
+        }
+    }
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [level](const CallCase& call) { return call.level > level; }),
+                cases.end());
     return cases;
 }
 

@@ -15,13 +15,20 @@ namespace tessaryn::check {
 // The contents of every host array of one call.
 enum class Fill { Empty, NaN, Random, Increasing };
 
+// How deep the check goes: a quick smoke check, the default, and the deepest. Each level makes
+// every call of the level below it, and more.
+constexpr int kQuickLevel = 1;
+constexpr int kDefaultLevel = 2;
+constexpr int kDeepestLevel = 3;
+
 // One call of a routine with the argument kinds its table entry declares: arrays of `length`
-// elements, then `numbers`.
+// elements, then `numbers`; made from `level` on.
 struct CallCase {
     int32_t length;
     Fill fill;
     std::vector<float> numbers;
     uint64_t arraySeed;
+    int level;
 };
 
 // Where the arrays, the result arrays and the argument list of a call lie: each call of a case
@@ -37,8 +44,13 @@ constexpr int32_t kShortLength = 300;
 // length and the length + 1) and random ones, all combinations for up to two numbers and one
 // number at a time beyond that; with services, then one call of 4,097 and one of 1,000,000
 // elements, every number 2. Without services a routine cannot learn the arrays' length, so
-// the host passes no number above it then. The same seed gives the same calls.
-std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services);
+// the host passes no number above it then. The same seed and level give the same calls.
+// The calls of every level are drawn as one list, the deepest level's own at its end, and a
+// level makes those of its level and below: so each level's calls are the level below's and
+// more, in the same order. Level 1 makes one call of each length and fill and the long ones;
+// level 3 adds random numbers at every short length and at more lengths.
+std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services services,
+                                 int level = kDefaultLevel);
 
 // The elements of array `which` of the call.
 std::vector<float> ArrayElements(const CallCase& call, size_t which);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "check/CallCases.h"
 #include "output/TableWriter.h"
 #include "text/JsonText.h"
 #include "text/MessageText.h"
@@ -25,6 +26,11 @@ const char* VerdictText(Verdict verdict) {
 // Text from the plug-in in one cell or line of the report, as every message shows input.
 std::string Printable(const std::string& text) {
     return tool::Printable(text, tool::LineBreaks::Escaped);
+}
+
+// The level after `before`, or nothing for the default level, whose report names none.
+std::string LevelText(const CheckReport& report, const char* before) {
+    return report.level == kDefaultLevel ? "" : before + std::to_string(report.level);
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ size_t CheckReport::Count(Verdict verdict) const {
 
 void WriteText(std::ostream& out, const CheckReport& report) {
     out << "Checking " << Printable(report.pluginPath) << " (seed " << report.seed << ", "
-        << report.threads << " threads)\n";
+        << report.threads << " threads" << LevelText(report, ", level ") << ")\n";
     for (const ReportGroup& group : report.groups) {
         out << "\n" << Printable(group.title) << "\n";
         tool::Table table{{"  property", "result", "first failing call"}, {}};
@@ -111,7 +117,8 @@ void WriteText(std::ostream& out, const CheckReport& report) {
 void WriteJson(std::ostream& out, const CheckReport& report) {
     using tool::JsonString;
     out << "{\"plugin\": " << JsonString(report.pluginPath) << ", \"seed\": " << report.seed
-        << ", \"threads\": " << report.threads << ", \"groups\": [";
+        << ", \"threads\": " << report.threads << LevelText(report, ", \"level\": ")
+        << ", \"groups\": [";
     for (size_t g = 0; g < report.groups.size(); ++g) {
         const ReportGroup& group = report.groups[g];
         out << (g > 0 ? "," : "") << "\n  {\"name\": " << JsonString(group.title)

@@ -46,6 +46,8 @@ struct CheckReport {
     std::string pluginPath;
     uint64_t seed;
     int threads;
+    // Named in the report when it is not the default.
+    int level;
     std::vector<ReportGroup> groups;
     // What the plug-in wrote to standard output or error, which fails nothing.
     std::vector<std::string> notes;

@@ -111,7 +111,8 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
     settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
     PrepareProbing();
-    CheckReport report{settings.pluginPath, settings.seed, settings.threads, {}, {}};
+    CheckReport report{
+        settings.pluginPath, settings.seed, settings.threads, settings.level, {}, {}};
     ReportGroup plugin("Plug-in", PropertyScope::Plugin);
     Prober prober(settings, &plugin, &report.notes, &budget);
 

@@ -67,6 +67,14 @@ class FunctionCheck {
             return;
         }
         ConfirmAlone();
+        // The quick level makes each call alone only.
+        if (settings_.level == kQuickLevel) {
+            group_.SkipPassing(
+                "not checked at level 1",
+                {Property::Returns, Property::Bounds, Property::Exceptions, Property::Time,
+                 Property::Result, Property::Filled, Property::Repeatable});
+            return;
+        }
         RunDistinct();
         const std::vector<size_t> threadCases = Passing(kShortLength, kThreadCalls);
         if (threadCases.empty()) {
@@ -105,7 +113,7 @@ class FunctionCheck {
     const std::vector<CallCase>& Cases(Services services) const {
         std::vector<CallCase>& cases = cases_[static_cast<int>(services)];
         if (cases.empty()) {
-            cases = BuildCases(function_.numbers, settings_.seed, services);
+            cases = BuildCases(function_.numbers, settings_.seed, services, settings_.level);
         }
         return cases;
     }
@@ -232,13 +240,24 @@ class FunctionCheck {
     // Up to `wanted` calls with every property intact, spread over the calls of that length
     // (of every length up to kShortLength for -1: a long call is made on its own only, so that
     // the check stays short).
+    // The deepest level takes as many again from its own calls, after those the default takes.
     std::vector<size_t> Passing(int32_t length, size_t wanted) const {
+        std::vector<size_t> chosen = Passing(length, wanted, false);
+        if (settings_.level == kDeepestLevel) {
+            const std::vector<size_t> deep = Passing(length, wanted, true);
+            chosen.insert(chosen.end(), deep.begin(), deep.end());
+        }
+        return chosen;
+    }
+
+    std::vector<size_t> Passing(int32_t length, size_t wanted, bool deep) const {
         const std::vector<CallCase>& cases = Cases(Services::Given);
         std::vector<size_t> candidates;
         for (size_t k = 0; k < cases.size(); ++k) {
             const bool wantedLength =
                 length < 0 ? cases[k].length <= kShortLength : cases[k].length == length;
-            if (wantedLength && failedCases_.count(k) == 0) {
+            if (wantedLength && (cases[k].level == kDeepestLevel) == deep &&
+                failedCases_.count(k) == 0) {
                 candidates.push_back(k);
             }
         }
@@ -250,22 +269,31 @@ class FunctionCheck {
         return chosen;
     }
 
+    // Up to kDistinctPairs pairs of one length each from `calls`, after those `pairs` holds.
+    void AddPairs(std::vector<size_t>& pairs, const std::vector<size_t>& calls) const {
+        const std::vector<CallCase>& cases = Cases(Services::Given);
+        std::map<int32_t, std::vector<size_t>> byLength;
+        for (size_t k : calls) {
+            byLength[cases[k].length].push_back(k);
+        }
+        const size_t most = pairs.size() + 2 * kDistinctPairs;
+        for (const auto& [length, ofLength] : byLength) {
+            for (size_t i = 0; i + 1 < ofLength.size(); i += 2) {
+                if (pairs.size() < most) {
+                    pairs.push_back(ofLength[i]);
+                    pairs.push_back(ofLength[i + 1]);
+                }
+            }
+        }
+    }
+
     // Pairs of passing calls of one length, the second made where the first one's arguments
     // were.
     void RunDistinct() {
-        const std::vector<CallCase>& cases = Cases(Services::Given);
-        std::map<int32_t, std::vector<size_t>> byLength;
-        for (size_t k : Passing(-1, 4 * kDistinctPairs)) {
-            byLength[cases[k].length].push_back(k);
-        }
         ProbeRequest request = Request(ProbeKind::Distinct);
-        for (const auto& [length, calls] : byLength) {
-            for (size_t i = 0; i + 1 < calls.size(); i += 2) {
-                if (request.cases.size() < 2 * kDistinctPairs) {
-                    request.cases.push_back(calls[i]);
-                    request.cases.push_back(calls[i + 1]);
-                }
-            }
+        AddPairs(request.cases, Passing(-1, 4 * kDistinctPairs, false));
+        if (settings_.level == kDeepestLevel) {
+            AddPairs(request.cases, Passing(-1, 4 * kDistinctPairs, true));
         }
         if (request.cases.empty()) {
             group_.Record(Property::DistinctInputs, Verdict::Skip, "",

@@ -24,7 +24,8 @@ class FunctionProbe {
 
     // With `serialRounds` above 0, the same rounds made one thread after the other instead,
     // each call announced: a fault that shows there is no fault of calls at once.
-    void Threads(const std::vector<size_t>& selected, int threadCount, size_t serialRounds);
+    void Threads(const std::vector<size_t>& selected, int threadCount, size_t serialRounds,
+                 int level);
 
     void Copy(const std::vector<size_t>& selected);
 

@@ -130,9 +130,9 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
     const FunctionEntry& entry = plugin.SetUp(services, request.function);
     Send({"loaded"});
     SetCrashProperty(CrashProperty(request.kind));
-    const std::vector<CallCase> cases =
-        BuildCases(entry.numberArgCount, settings.seed,
-                   request.kind == ProbeKind::Calls ? request.services : Services::Given);
+    const std::vector<CallCase> cases = BuildCases(
+        entry.numberArgCount, settings.seed,
+        request.kind == ProbeKind::Calls ? request.services : Services::Given, settings.level);
     FunctionProbe probe(plugin, entry, cases, request.services);
     switch (request.kind) {
         case ProbeKind::Calls:
@@ -142,7 +142,7 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
             probe.Distinct(request.cases);
             return;
         case ProbeKind::Threads:
-            probe.Threads(request.cases, settings.threads, request.first);
+            probe.Threads(request.cases, settings.threads, request.first, settings.level);
             return;
         default:
             CopyProbe(plugin, entry, cases, request.cases);

@@ -15,6 +15,9 @@ namespace {
 // arguments, or until kThreadsBudget is spent: then too few overlapped to tell.
 constexpr size_t kWantedOverlaps = 2000;
 constexpr std::chrono::seconds kThreadsBudget{10};
+// The deepest level waits for five times as many, over rounds of up to three times as long.
+constexpr size_t kDeepWantedOverlaps = 10000;
+constexpr std::chrono::seconds kDeepThreadsBudget{30};
 // Each thread makes at least this many calls a round, going round its calls again when it has
 // fewer, so that short calls still meet.
 constexpr size_t kCallsPerThread = 96;
@@ -30,7 +33,10 @@ struct TimedCall {
 }  // namespace
 
 void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount,
-                            size_t serialRounds) {
+                            size_t serialRounds, int level) {
+    const bool deep = level == kDeepestLevel;
+    const size_t wantedOverlaps = deep ? kDeepWantedOverlaps : kWantedOverlaps;
+    const std::chrono::seconds threadsBudget = deep ? kDeepThreadsBudget : kThreadsBudget;
     // What each call gives alone; a call that is not repeatable here is left out.
     std::vector<size_t> kept;
     std::vector<std::vector<uint32_t>> serial;
@@ -80,11 +86,11 @@ void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount
         }
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kThreadsBudget;
+    const auto deadline = std::chrono::steady_clock::now() + threadsBudget;
     size_t overlaps = 0;
     int round = 0;
     std::string mismatch;
-    while (mismatch.empty() && overlaps < kWantedOverlaps &&
+    while (mismatch.empty() && overlaps < wantedOverlaps &&
            std::chrono::steady_clock::now() < deadline) {
         std::atomic<size_t> arrived(0);
         std::atomic<uint64_t> clock(0);
@@ -147,11 +153,11 @@ void FunctionProbe::Threads(const std::vector<size_t>& selected, int threadCount
         Send({"round", std::to_string(round)});
         ++round;
     }
-    if (mismatch.empty() && overlaps < kWantedOverlaps) {
+    if (mismatch.empty() && overlaps < wantedOverlaps) {
         Send({"skip", PropertyField(Property::Threads),
               "only " + std::to_string(overlaps) + " calls overlapped in " +
-                  std::to_string(kThreadsBudget.count()) + " s of rounds, fewer than " +
-                  std::to_string(kWantedOverlaps) + ": too few to tell"});
+                  std::to_string(threadsBudget.count()) + " s of rounds, fewer than " +
+                  std::to_string(wantedOverlaps) + ": too few to tell"});
     } else if (mismatch.empty()) {
         Pass(Property::Threads);
     }

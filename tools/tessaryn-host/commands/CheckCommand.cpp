@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "check/CallCases.h"
 #include "check/CheckRun.h"
 #include "check/Probe.h"
 #include "commands/CommandLine.h"
@@ -136,6 +137,12 @@ Command AddCheckCommand(CLI::App& tool) {
         ->capture_default_str();
     command->add_option("--threads", options->settings.threads, "threads of the threads probe")
         ->check(CLI::Range(1, kMostThreads))
+        ->capture_default_str();
+    command
+        ->add_option("--level", options->settings.level,
+                     "how deep: 1 a quick smoke check, 2 the default, 3 more calls and longer "
+                     "thread rounds; each level makes every call of the level below")
+        ->check(CLI::Range(check::kQuickLevel, check::kDeepestLevel))
         ->capture_default_str();
     command
         ->add_option("--time-limit", options->timeLimit,

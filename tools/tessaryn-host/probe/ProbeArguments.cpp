@@ -19,9 +19,9 @@ namespace {
 // The command and the options in the order the command line gives them; a value follows each
 // option.
 constexpr const char* kCommand = "check";
-enum Option { kPlugin, kSeed, kThreads, kRequest, kChannel, kToken, kOptions };
+enum Option { kPlugin, kSeed, kThreads, kLevel, kRequest, kChannel, kToken, kOptions };
 constexpr const char* kOptionNames[kOptions] = {
-    "--plugin", "--seed", "--threads", "--probe", "--probe-channel", "--probe-token",
+    "--plugin", "--seed", "--threads", "--level", "--probe", "--probe-channel", "--probe-token",
 };
 
 template <typename Number>
@@ -43,6 +43,7 @@ std::string ProbeCommandLine(const std::string& program, const CheckSettings& se
         "\"" + settings.pluginPath + "\"",
         std::to_string(settings.seed),
         std::to_string(settings.threads),
+        std::to_string(settings.level),
         EncodeRequest(request),
         std::to_string(static_cast<uintptr_t>(channel)),
         TokenText(settings.token),
@@ -75,6 +76,7 @@ ProbeStart ReadProbeArguments(const char* const* arguments) {
     start.settings.pluginPath = values[kPlugin];
     start.settings.seed = ReadNumber<uint64_t>(kOptionNames[kSeed], values[kSeed]);
     start.settings.threads = ReadNumber<int>(kOptionNames[kThreads], values[kThreads]);
+    start.settings.level = ReadNumber<int>(kOptionNames[kLevel], values[kLevel]);
     start.request = DecodeRequest(values[kRequest]);
     start.channel =
         static_cast<intptr_t>(ReadNumber<uintptr_t>(kOptionNames[kChannel], values[kChannel]));

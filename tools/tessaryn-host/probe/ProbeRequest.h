@@ -21,6 +21,8 @@ struct CheckSettings {
     uint64_t seed;
     int threads;
     Token token{};
+    // How deep the check goes (CallCases.h): 1, 2 (the default) or 3.
+    int level = 2;
     // The plug-in's file as the checker opened it (standin::PluginFile), which a forked probe
     // inherits and loads; -1 in a probe started again from its command line (Windows), which
     // loads the path.
