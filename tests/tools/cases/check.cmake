@@ -109,6 +109,18 @@ foreach(seed -1 18446744073709551616)
     STDERR "--seed: must be a whole number from 0 to 18446744073709551615, not ${seed}")
 endforeach()
 tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
+# A level other than the default is named in the report; the quick level leaves out the probes of
+# many calls and still finds a call's fault, the deepest passes a sound plug-in.
+tool_case(check_level_1 STATUS 0 ARGS check --level 1 --plugin $<TARGET_FILE:faulty_none>
+  STDOUT "(seed 1, 4 threads, level 1)" "  threads          skip\n                           not checked at level 1"
+         "22 passed, 0 failed")
+tool_case(check_level_1_fault STATUS 1 ARGS check --json --level 1
+  --plugin $<TARGET_FILE:faulty_fixed_scratch>
+  STDOUT "\"level\": 1," "{\"property\": \"returns\", \"result\": \"fail\", \"call\": \"Scaled(array[1000000] increasing"
+         "\"failed\": 1}")
+tool_case(check_level_3 STATUS 0 ARGS check --json --level 3 --plugin $<TARGET_FILE:faulty_none>
+  STDOUT "\"level\": 3," "\"passed\": 28, \"failed\": 0}")
+tool_case(check_bad_level STATUS 2 ARGS check --level 4 STDERR "--level: Value 4 not in range 1 to 3")
 foreach(limit 0 -5 ten 1.5)
   tool_case(check_bad_time_limit_${limit} STATUS 2 ARGS check --time-limit ${limit}
     STDERR "--time-limit: Value ${limit} not in range 1 to 86400")
