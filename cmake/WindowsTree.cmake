@@ -3,6 +3,7 @@
 # sources, `windows` is a skipped test that says which is missing.
 find_program(TESSARYN_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(TESSARYN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+find_program(TESSARYN_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
 option(TESSARYN_REQUIRE_WINDOWS_TESTS "Fail to configure rather than skip the Windows tests" OFF)
 set(TESSARYN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest sources to build for the cross-compiled tests")
@@ -11,7 +12,7 @@ set(missing "")
 if(NOT TESSARYN_MINGW_CXX)
   list(APPEND missing "x86_64-w64-mingw32-g++-posix (package g++-mingw-w64-x86-64-posix)")
 endif()
-if(NOT TESSARYN_WINE)
+if(NOT TESSARYN_WINE OR NOT TESSARYN_WINESERVER)
   list(APPEND missing "wine64 (package wine64)")
 endif()
 if(NOT EXISTS ${TESSARYN_GTEST_SOURCE_DIR}/CMakeLists.txt)
@@ -44,11 +45,12 @@ ExternalProject_Add(windows_tree
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
-# A wine process now and then fails to start on a loaded machine: it exits at once, before the
-# test's own code runs, and prints nothing. So a failed test is run once more: a start that
-# failed does not fail the run, a test that fails twice does, and the log keeps both outputs.
+# The prefix's wine server runs for the whole of the tests (RunWindowsTests.sh) and is
+# stopped after them, however they end.
 add_test(NAME windows
-  COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${TESSARYN_WINDOWS_BINARY_DIR}
-          --output-on-failure --parallel 4 --repeat until-pass:2)
+  COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/RunWindowsTests.sh ${TESSARYN_WINESERVER}
+          ${TESSARYN_WINE} ${TESSARYN_WINDOWS_BINARY_DIR}/wineprefix
+          ${CMAKE_CTEST_COMMAND} --test-dir ${TESSARYN_WINDOWS_BINARY_DIR}
+          --output-on-failure --parallel 4)
 # Among them the Windows build writes its plugin_results.txt, which tests/ compares.
 set_tests_properties(windows PROPERTIES PROCESSORS 4 FIXTURES_SETUP windows_plugin_results)
