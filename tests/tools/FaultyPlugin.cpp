@@ -57,12 +57,15 @@
 //                          would forge a line of output
 //   FAULT_NAME_NOT_UTF8    Half's name ends in a byte that is not UTF-8
 //   FAULT_NAME_STARTS_WITH_DIGIT Half is named 2Half, which a formula reads as a number first
+//   FAULT_LEAKS_MEMORY     Scaled allocates 8 MB on every call, writes every byte of it so that
+//                          it is resident, and never frees it
 #include <atomic>
 #include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
@@ -243,6 +246,14 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
     const int32_t length = SITE.ArrayLength();
     const float* source = args[0].array;
     const float factor = args[1].number;
+#if defined(FAULT_LEAKS_MEMORY)
+    // The last block stays reachable, the others are lost; an allocation that fails at a
+    // limit is written all the same, as careless C does.
+    static char* volatile leaked;
+    constexpr size_t kLeak = size_t{8} << 20;
+    leaked = static_cast<char*>(std::malloc(kLeak));
+    std::memset(leaked, 1, kLeak);
+#endif
 #if defined(FAULT_READS_BEFORE_AT_INF)
     if (factor == INFINITY) {
         result.array[0] = reinterpret_cast<const volatile float*>(source)[-1];

@@ -9,7 +9,7 @@ endif()
 tool_case(check STATUS 0 ARGS check ${OWN_PLUGIN}
   STDOUT "ruxSpline takes 2 arrays then 2 numbers" " passed, 0 failed")
 tool_case(check_sound_fixture_json STATUS 0 ARGS check --json --plugin $<TARGET_FILE:faulty_none>
-  STDOUT "\"name\": \"Half takes 0 arrays then 1 number\"" "\"passed\": 28, \"failed\": 0}")
+  STDOUT "\"name\": \"Half takes 0 arrays then 1 number\"" "\"passed\": 30, \"failed\": 0}")
 # check_fault(FAULT property): the faulty plug-in built with FAULT fails `property` and nothing else.
 # The race fixture fails `threads` only once enough calls were seen to overlap, whatever the
 # machine's load; too few overlaps would be a skip, which fails its case too.
@@ -51,6 +51,9 @@ check_fault(FLUSHES_DENORMALS    host-state)
 check_fault(ROUNDS_UP            host-state)
 check_fault(ROUNDS_UP_IN_CALL    host-state)
 check_fault(REOPENS_GUARD        host-state)
+# Its calls after the memory probe's reach the probe's memory limit again and again: each is
+# reported under memory, not as the crash of its write through the null pointer it was given.
+check_fault(LEAKS_MEMORY         memory)
 # Signal handlers are read back on Linux only: on Windows the same faults are a console handler
 # and a vectored exception handler, which the probe cannot read.
 if(NOT WIN32)
@@ -94,7 +97,7 @@ tool_case(check_time_limit STATUS 1
          "\"name\": \"Scaled takes 1 array then 1 number\", \"properties\": [\n    {\"property\": \"returns\", \"result\": \"pass\"}"
          "{\"property\": \"site-copy\", \"result\": \"pass\"}]},\n  {\"name\": \"Half"
          "{\"property\": \"returns\", \"result\": \"skip\", \"detail\": \"not finished within the time limit of 10 s\"}"
-         "the check stopped at its time limit" "\"passed\": 14, \"failed\": 0}")
+         "the check stopped at its time limit" "\"passed\": 15, \"failed\": 0}")
 set_tests_properties(tool_check_time_limit PROPERTIES TIMEOUT 15)
 # Whether a file is a plug-in is the loader's answer, as in run; what is no file is refused by
 # its kind before the loader sees it (the FIFO and the device in PluginFiles.sh).
@@ -113,13 +116,13 @@ tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
 # many calls and still finds a call's fault, the deepest passes a sound plug-in.
 tool_case(check_level_1 STATUS 0 ARGS check --level 1 --plugin $<TARGET_FILE:faulty_none>
   STDOUT "(seed 1, 4 threads, level 1)" "  threads          skip\n                           not checked at level 1"
-         "22 passed, 0 failed")
+         "24 passed, 0 failed")
 tool_case(check_level_1_fault STATUS 1 ARGS check --json --level 1
   --plugin $<TARGET_FILE:faulty_fixed_scratch>
   STDOUT "\"level\": 1," "{\"property\": \"returns\", \"result\": \"fail\", \"call\": \"Scaled(array[1000000] increasing"
          "\"failed\": 1}")
 tool_case(check_level_3 STATUS 0 ARGS check --json --level 3 --plugin $<TARGET_FILE:faulty_none>
-  STDOUT "\"level\": 3," "\"passed\": 28, \"failed\": 0}")
+  STDOUT "\"level\": 3," "\"passed\": 30, \"failed\": 0}")
 tool_case(check_bad_level STATUS 2 ARGS check --level 4 STDERR "--level: Value 4 not in range 1 to 3")
 foreach(limit 0 -5 ten 1.5)
   tool_case(check_bad_time_limit_${limit} STATUS 2 ARGS check --time-limit ${limit}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "probe/MemoryLimit.h"
 #include "standin/Plugin.h"
 
 namespace tessaryn::check {
@@ -48,6 +49,7 @@ FormulaValue CheckCall::NewArray() {
     if (limit != standin::HostLimit::None) {
         ReportHostLimit(limit);
     }
+    CheckMemoryLimit();
     try {
         arrays_.push_back(std::make_unique<HostArray>(barCount_, placement_, "a result array"));
     } catch (const std::bad_alloc&) {

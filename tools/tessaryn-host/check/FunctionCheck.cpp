@@ -1,6 +1,7 @@
 // Checks one function of the table through probe processes, stopping after its first failures.
 #include "check/FunctionCheck.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -54,6 +55,7 @@ class FunctionCheck {
 
   private:
     void Probe() {
+        RunMemory();
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
             if (!hostLimit_) {
                 RunCalls(services);
@@ -72,7 +74,7 @@ class FunctionCheck {
             group_.SkipPassing(
                 "not checked at level 1",
                 {Property::Returns, Property::Bounds, Property::Exceptions, Property::Time,
-                 Property::Result, Property::Filled, Property::Repeatable});
+                 Property::Memory, Property::Result, Property::Filled, Property::Repeatable});
             return;
         }
         RunDistinct();
@@ -287,6 +289,43 @@ class FunctionCheck {
         }
     }
 
+    // The first call of long arrays made again and again in one process. It runs first, so that
+    // a leak is reported by its growth per call rather than by the memory limit that the later
+    // probes' many calls then reach; a call that does not return normally there is theirs to
+    // report.
+    void RunMemory() {
+        const std::vector<CallCase>& cases = Cases(Services::Given);
+        const auto first = std::find_if(cases.begin(), cases.end(), [](const CallCase& call) {
+            return call.length > kShortLength;
+        });
+        ProbeRequest request = Request(ProbeKind::Memory);
+        request.cases = {static_cast<size_t>(first - cases.begin())};
+        const std::string doing = "repeated calls of " + function_.name;
+        const auto describe = [&](const std::optional<size_t>& call, Placement placement) {
+            return call ? Describe(Services::Given, *call, placement) : doing;
+        };
+        const ProbeEnd end = prober_.Run(
+            request, doing,
+            [&](const Message& message) {
+                if (message.word == "fail" || message.word == "skip") {
+                    group_.Record(Property::Memory,
+                                  message.word == "fail" ? Verdict::Fail : Verdict::Skip,
+                                  describe(message.call, message.placement), message.Detail());
+                }
+            },
+            Limit(Services::Given, limit_));
+        if (!end.Early() || EndedOutsideCalls(end, doing)) {
+            return;
+        }
+        if (end.how == ProbeEnd::How::Faulted && end.property == Property::Memory) {
+            group_.Record(Property::Memory, Verdict::Fail, describe(end.call, end.placement),
+                          end.detail);
+        } else {
+            group_.Record(Property::Memory, Verdict::Skip, "",
+                          "not measured: the repeated call ended its probe (" + end.detail + ")");
+        }
+    }
+
     // Pairs of passing calls of one length, the second made where the first one's arguments
     // were.
     void RunDistinct() {
@@ -311,7 +350,9 @@ class FunctionCheck {
             },
             Limit(Services::Given, limit_));
         if (end.Early() && !EndedOutsideCalls(end, "calls at reused addresses")) {
-            group_.Record(Property::DistinctInputs, Verdict::Fail,
+            const bool memory =
+                end.how == ProbeEnd::How::Faulted && end.property == Property::Memory;
+            group_.Record(memory ? Property::Memory : Property::DistinctInputs, Verdict::Fail,
                           end.call ? Describe(Services::Given, *end.call, end.placement) : "",
                           end.detail);
         }

@@ -1,11 +1,32 @@
 // A function's calls as the calls and distinct-inputs probes make them, and the copy probe's.
 #include "check/FunctionProbe.h"
 
+#include <cstdio>
+
 #include "check/CheckHost.h"
 #include "probe/HostState.h"
 #include "standin/RecordRules.h"
+#include "system/ProcessMemory.h"
 
 namespace tessaryn::check {
+
+namespace {
+
+// A plug-in may fill caches or pools on its first calls; after these, a sound one's memory
+// stays where it is, give or take the allocator's rounding.
+constexpr int kWarmUpCalls = 4;
+constexpr int kMeasuredCalls = 16;
+// Growth per measured call that fails `memory`: far above the allocator's noise, which does not
+// grow with the calls, and far below a leak of a result array's copy per call on long charts.
+constexpr int64_t kMostGrowthPerCall = int64_t{1} << 20;
+
+std::string MiB(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1 << 20));
+    return text;
+}
+
+}  // namespace
 
 FunctionProbe::FunctionProbe(Loaded& plugin, const FunctionEntry& entry,
                              const std::vector<CallCase>& cases, Services services)
@@ -80,6 +101,34 @@ void FunctionProbe::Copy(const std::vector<size_t>& selected) {
         Start(k, placement);
         CallRoutine(entry_, cases_[k], placement);
     }
+}
+
+void FunctionProbe::Memory(size_t k) {
+    CallArguments arguments(entry_, cases_[k].length, Placement::EndAtGuard);
+    arguments.Fill(cases_[k]);
+    uint64_t before = 0;
+    for (int call = 0; call < kWarmUpCalls + kMeasuredCalls; ++call) {
+        if (call == kWarmUpCalls) {
+            before = tool::ProcessMemory();
+        }
+        Start(k, Placement::EndAtGuard);
+        arguments.Call(entry_);
+    }
+    const uint64_t after = tool::ProcessMemory();
+    if (before == 0 || after == 0) {
+        Send({"skip", PropertyField(Property::Memory), "the process's memory cannot be read here"});
+        return;
+    }
+    const int64_t growth = static_cast<int64_t>(after) - static_cast<int64_t>(before);
+    if (growth < kMostGrowthPerCall * kMeasuredCalls) {
+        Pass(Property::Memory);
+        return;
+    }
+    Fail(Property::Memory, std::to_string(k), Placement::EndAtGuard,
+         "the probe's memory grew by " + MiB(static_cast<double>(growth) / kMeasuredCalls) +
+             " per call over " + std::to_string(kMeasuredCalls) + " identical calls, from " +
+             MiB(static_cast<double>(before)) + " to " + MiB(static_cast<double>(after)) +
+             ", after " + std::to_string(kWarmUpCalls) + " calls to warm up");
 }
 
 void FunctionProbe::Repeat(size_t k, const CallOutcome& once) {

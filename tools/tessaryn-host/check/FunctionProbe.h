@@ -29,6 +29,10 @@ class FunctionProbe {
 
     void Copy(const std::vector<size_t>& selected);
 
+    // Call k made again and again in the same arguments, its result arrays freed after each:
+    // the process's memory after the warm-up calls against that after the measured ones.
+    void Memory(size_t k);
+
   private:
     // The second call gave other bits: when a third, whose result arrays hold what the
     // first's did, gives the first's bits, the routine read its result before writing it.

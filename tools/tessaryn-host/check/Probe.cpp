@@ -8,6 +8,7 @@
 #include "check/ProbedPlugin.h"
 #include "host/EntryPoints.h"
 #include "probe/HostState.h"
+#include "probe/MemoryLimit.h"
 #include "standin/HostError.h"
 #include "standin/RecordRules.h"
 
@@ -144,6 +145,9 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
         case ProbeKind::Threads:
             probe.Threads(request.cases, settings.threads, request.first, settings.level);
             return;
+        case ProbeKind::Memory:
+            probe.Memory(request.cases.at(0));
+            return;
         default:
             CopyProbe(plugin, entry, cases, request.cases);
     }
@@ -167,6 +171,7 @@ Property CrashProperty(ProbeKind kind) {
 }
 
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
+    LimitProbeMemory();
     InstallFaultReports(Property::Load);
     Send({"ready"});
     // A probe that cannot run (the library lacks an entry point after all) breaks load.

@@ -10,6 +10,7 @@
 #include "check/CheckHost.h"
 #include "probe/Channel.h"
 #include "probe/FaultWatch.h"
+#include "probe/MemoryLimit.h"
 #include "probe/Properties.h"
 #include "standin/Plugin.h"
 #include "standin/PluginLibrary.h"
@@ -42,10 +43,12 @@ auto Guarded(Property property, const char* stage, Call call) {
         return call();
     } catch (const std::exception& error) {
         const std::string detail = std::string(stage) + " threw an exception: " + error.what();
+        EndIfNearMemoryLimit(detail);
         SendFault(property, detail.data(), detail.size());
     } catch (...) {
         const std::string detail =
             std::string(stage) + " threw something that is not a standard exception";
+        EndIfNearMemoryLimit(detail);
         SendFault(property, detail.data(), detail.size());
     }
     tool::EndProcess(3);

@@ -8,6 +8,7 @@
 
 #include "check/CheckHost.h"
 #include "probe/HostState.h"
+#include "probe/MemoryLimit.h"
 #include "standin/Plugin.h"
 
 namespace tessaryn::check {
@@ -137,6 +138,10 @@ CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill, boo
     } catch (...) {
         outcome.exception = "an exception of unknown type reached the host";
     }
+    if (!outcome.exception.empty()) {
+        EndIfNearMemoryLimit(outcome.exception);
+    }
+    CheckMemoryLimit();
     outcome.argumentProblem = Changed();
     if (readBack) {
         outcome.stateChange = HostStateChange();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "probe/Channel.h"
+#include "probe/MemoryLimit.h"
 #include "system/CrashNames.h"
 #include "system/CrashSignals.h"
 #include "system/EndProcess.h"
@@ -65,6 +66,15 @@ constexpr const char* kHostLimitReached = "host limit reached";
     tool::EndProcess(3);
 }
 
+// A crash outside the host's memory: a plug-in whose allocation failed at the probe's memory
+// limit dies that way (a write through the null pointer it got, an abort, an exception).
+[[noreturn]] void FinishCrash(Property property, Line& line) {
+    if (NearMemoryLimit()) {
+        ReportMemoryLimit(line.Terminated());
+    }
+    Finish(property, line);
+}
+
 const Region* RegionAt(uintptr_t address) {
     for (const Region& region : g_regions) {
         if (region.state.load(std::memory_order_acquire) == kReady && address >= region.begin &&
@@ -86,7 +96,7 @@ const Region* RegionAt(uintptr_t address) {
         line.Add(access);
         line.Add(" at ");
         line.AddHex(address);
-        Finish(g_crashProperty.load(), line);
+        FinishCrash(g_crashProperty.load(), line);
     }
     line.Add(access);
     if (address >= region->dataEnd) {
@@ -108,7 +118,7 @@ const Region* RegionAt(uintptr_t address) {
     Line line;
     AddStage(line);
     line.Add(what);
-    Finish(property, line);
+    FinishCrash(property, line);
 }
 
 // An exception that leaves an entry point while the probe loads the plug-in is the load's
@@ -166,6 +176,9 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 }  // namespace
 
 void ReportHostLimit(standin::HostLimit limit) {
+    if (limit == standin::HostLimit::Memory && NearMemoryLimit()) {
+        ReportMemoryLimit("no memory left for another result array");
+    }
     Line line;
     line.Add(kHostLimitReached);
     try {
@@ -180,6 +193,10 @@ void ReportHostLimit(standin::HostLimit limit) {
 
 bool IsHostLimit(const std::string& detail) {
     return detail.compare(0, std::strlen(kHostLimitReached), kHostLimitReached) == 0;
+}
+
+Property RunningProperty() {
+    return g_crashProperty.load();
 }
 
 void SetCrashProperty(Property crashProperty, const char* stage) {

@@ -23,6 +23,9 @@ void InstallFaultReports(Property crashProperty);
 // ("Init"): a crash report then says "Init crashed: SIGSEGV ...".
 void SetCrashProperty(Property crashProperty, const char* stage = nullptr);
 
+// The property SetCrashProperty set last.
+Property RunningProperty();
+
 // The most regions watched at once, every thread's together: the host's limit on the result
 // arrays of a probe's calls, enough for every array of a sound plug-in's calls on every thread.
 constexpr size_t kMostWatched = 16384;

@@ -10,7 +10,7 @@ namespace tessaryn::check {
 namespace {
 
 constexpr const char* kKinds[] = {"load",     "info-bounds", "site-bounds", "calls",
-                                  "distinct", "threads",     "copy"};
+                                  "distinct", "threads",     "copy",        "memory"};
 constexpr const char* kServices[] = {"given", "before", "null"};
 
 template <size_t N>

@@ -40,7 +40,9 @@ struct CheckSettings {
 //   Threads     a function's `cases` alone, then on several threads at once; with `first`
 //               above 0, that many rounds of the same calls made one thread after the other
 //   Copy        a function's `cases` after the host's services record is gone
-enum class ProbeKind { Load, InfoBounds, SiteBounds, Calls, Distinct, Threads, Copy };
+//   Memory      a function's first call of `cases` made again and again, the process's memory
+//               measured
+enum class ProbeKind { Load, InfoBounds, SiteBounds, Calls, Distinct, Threads, Copy, Memory };
 
 struct ProbeRequest {
     ProbeKind kind = ProbeKind::Load;

@@ -5,7 +5,7 @@
 
 namespace tessaryn::check {
 
-const PropertyText kProperties[18] = {
+const PropertyText kProperties[19] = {
     {Property::Load, PropertyScope::Plugin, "load",
      "the library loads, and `Init`, `GetPluginInfo`, `SetSiteInterface` and "
      "`GetFunctionTable` return, within 10 seconds, without a crash and without ending the "
@@ -43,6 +43,10 @@ const PropertyText kProperties[18] = {
     {Property::Exceptions, PropertyScope::Function, "exceptions", "no exception leaves a routine"},
     {Property::Time, PropertyScope::Function, "time",
      "every call returns within 2 seconds, and 4 more for each million elements of its arrays"},
+    {Property::Memory, PropertyScope::Function, "memory",
+     "20 identical calls, the host's result arrays freed after each, do not grow the probe's "
+     "memory by 1 MiB a call or more (measured over the last 16, after 4 to warm up), and no probe "
+     "of the function reaches the probe's memory limit of 1024 MiB"},
     {Property::Result, PropertyScope::Function, "result",
      "the result record has a type the host knows (1, a number, or the host's array type), and "
      "an array result is one that the host handed out during that call"},

@@ -23,6 +23,7 @@ enum class Property {
     Bounds,
     Exceptions,
     Time,
+    Memory,
     Result,
     Filled,
     Repeatable,
@@ -41,7 +42,7 @@ struct PropertyText {
     const char* description;
 };
 
-extern const PropertyText kProperties[18];
+extern const PropertyText kProperties[19];
 
 const PropertyText& TextOf(Property property);
 const char* NameOf(Property property);
