@@ -1,6 +1,7 @@
 // The check's pieces that need no probe process: its property table against the manual's, the
 // calls of each level, the report's groups, the channel's frames, the export tables read from
-// library files, the record rules and the JSON escaper.
+// library files, the record rules, the JSON escaper and the measure of the process's memory.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "probe/Frames.h"
 #include "probe/Properties.h"
 #include "standin/RecordRules.h"
+#include "system/ProcessMemory.h"
 #include "text/JsonText.h"
 #include "text/Utf8Text.h"
 
@@ -199,6 +201,25 @@ TEST(JsonText, any_bytes_give_valid_utf8_json) {
     }
     const std::string json = tool::JsonString(every + every.substr(128));
     EXPECT_EQ(tool::ValidUtf8(json), json);
+}
+
+// The memory probe's figure follows a block that is allocated and written, and falls back when
+// it is freed: a figure that stayed put (a field misread, a counter the platform leaves at 0)
+// would let every leak pass.
+TEST(ProcessMemory, grows_with_a_written_block_and_falls_when_it_is_freed) {
+    constexpr size_t kBlock = size_t{64} << 20;
+    const uint64_t before = tool::ProcessMemory();
+    ASSERT_GT(before, 0u);
+    // Held where the compiler must assume it is read, or it would drop the block altogether.
+    static char* volatile block;
+    block = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kBlock);
+    const uint64_t holding = tool::ProcessMemory();
+    std::free(block);
+    const uint64_t after = tool::ProcessMemory();
+    EXPECT_GE(holding, before + kBlock - (size_t{1} << 20));
+    EXPECT_LT(after, holding - kBlock / 2);
 }
 
 }  // namespace
