@@ -59,6 +59,8 @@
 //   FAULT_NAME_STARTS_WITH_DIGIT Half is named 2Half, which a formula reads as a number first
 //   FAULT_LEAKS_MEMORY     Scaled allocates 8 MB on every call, writes every byte of it so that
 //                          it is resident, and never frees it
+//   FAULT_INIT_EXHAUSTS_MEMORY Init allocates and writes 8 MB blocks until an allocation fails
+//                          (4 GB at most), writing the last through the null pointer it got
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -456,6 +458,14 @@ FunctionEntry g_table[] = {
 TESSARYN_EXPORT int32_t Init() {
 #if defined(FAULT_STOPS_CHECKER) && !defined(_WIN32)
     kill(getppid(), SIGSTOP);
+#endif
+#if defined(FAULT_INIT_EXHAUSTS_MEMORY)
+    constexpr size_t kBlock = size_t{8} << 20;
+    static char* volatile block = nullptr;
+    for (int blocks = 0; blocks < 512 && (blocks == 0 || block != nullptr); ++blocks) {
+        block = static_cast<char*>(std::malloc(kBlock));
+        std::memset(block, 1, kBlock);
+    }
 #endif
     return 1;
 }

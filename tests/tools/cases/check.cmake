@@ -77,6 +77,15 @@ if(NOT WIN32)
   tool_case(info_stops_checker STATUS 1 ARGS info --plugin $<TARGET_FILE:faulty_stops_checker>
     STDERR "Init tried to signal a process outside its probe (kill)")
 endif()
+# A probe's memory is bounded where the system enforces it: an Init that allocates until an
+# allocation fails dies at the limit, and the probe says so, under the property that was running.
+# Elsewhere (wine) the same Init would take the machine's memory.
+if(NOT WIN32)
+  tool_case(check_init_exhausts_memory STATUS 1 ARGS check --json
+    --plugin $<TARGET_FILE:faulty_init_exhausts_memory>
+    STDOUT "{\"property\": \"load\", \"result\": \"fail\""
+           "the probe reached its memory limit of 1024 MiB: Init crashed: SIGSEGV" "\"failed\": 1}")
+endif()
 # An entry point that throws while the plug-in is set up fails load.
 tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"
