@@ -13,10 +13,16 @@ prints, each a median of --runs:
     read every bar), and the end of the draw from every bar;
   - the whole open: from starting a browser to the end of the page's first draw in it;
   - a zoom and a pan: the time the browser takes to handle the mouse release that ends a drag
-    (DevTools protocol), which redraws every panel from a fresh reduction of the visible bars.
+    (DevTools protocol), which redraws every panel from a fresh reduction of the visible bars;
+  - at 1,000,000 bars, the tool's peak memory (the maximum resident set size that
+    /usr/bin/time -v reports) for the run without a chart, with --svg and with --html, for
+    that average alone and with ExampleMACD() and a spline beside it, against the goals: --svg
+    at most twice the run without a chart, --html at most that run plus three times the page.
+It names the machine first: its processor, cores and load average.
 """
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -33,9 +39,45 @@ def make_page(tool, folder, count):
     data = os.path.join(folder, "bars-%d.csv" % count)
     page = os.path.join(folder, "page-%d.html" % count)
     write_bars(data, count, weekdays=True)
-    subprocess.run([tool, "run", "--data", data, "--html", page, "ExampleMA(Close, 50)"],
-                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([tool, "run", "--data", data, "--html", page] + AVERAGE, check=True,
+                   stdout=subprocess.DEVNULL)
     return page
+
+
+AVERAGE = ["ExampleMA(Close, 50)"]
+THREE = AVERAGE + ["ExampleMACD()", "ruxSpline(BarIndex, Close, 20, BarIndex)"]
+
+
+def machine():
+    with open("/proc/cpuinfo") as info:
+        model = re.search(r"model name\s*:\s*(.*)", info.read())
+    return "%s, %d cores, load average %.1f" % (model.group(1) if model else "unknown processor",
+                                                  os.cpu_count(), os.getloadavg()[0])
+
+
+def peak_mib(tool, arguments):
+    """The tool's maximum resident set size in MiB, as /usr/bin/time -v reports it."""
+    done = subprocess.run(["/usr/bin/time", "-v", tool] + arguments, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, check=True)
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
+               .group(1)) / 1024
+
+
+def memory(tool, folder, count):
+    """Peaks of the run without a chart, with --svg and with --html, against their goals."""
+    data = os.path.join(folder, "bars-%d.csv" % count)
+    page = os.path.join(folder, "peak.html")
+    for expressions, what in ((AVERAGE, "the average"), (THREE, "three results")):
+        run = ["run", "--data", data] + expressions
+        alone = min(peak_mib(tool, run) for _ in range(3))
+        svg = min(peak_mib(tool, run + ["--svg", os.path.join(folder, "peak.svg")])
+                  for _ in range(3))
+        html = min(peak_mib(tool, run + ["--html", page]) for _ in range(3))
+        size = os.path.getsize(page) / (1 << 20)
+        print("%9d bars, %s, peak memory: without a chart %.1f MiB; --svg %.1f MiB, %.2f times "
+              "that (goal: at most 2); --html %.1f MiB, that and %.2f times the page of %.1f "
+              "MiB (goal: at most 3)"
+              % (count, what, alone, svg, svg / alone, html, (html - alone) / size, size))
 
 
 def whole_open(chromium, page):
@@ -54,6 +96,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
+    print("machine: " + machine())
     with tempfile.TemporaryDirectory() as folder:
         empty = make_page(tool, folder, 0)
         opens = {}
@@ -82,12 +125,14 @@ def main():
                     raise SystemExit("the page wrote to the console: %s" % browser.messages)
             opens[count] = statistics.median(
                 whole_open(args.chromium, page) for _ in range(args.runs))
-            print("%9d bars: first draw %.0f ms, every bar drawn %.0f ms, whole open %.0f ms, "
+            print("%9d bars: first draw %.0f ms, every bar drawn %.0f ms%s, whole open %.0f ms, "
                   "zoom %.1f ms, pan %.1f ms"
-                  % (count, statistics.median(draws), statistics.median(exact), opens[count],
+                  % (count, statistics.median(draws), statistics.median(exact),
+                     " (goal: at most 300 ms)" if count == 1000000 else "", opens[count],
                      statistics.median(zooms), statistics.median(pans)))
         print("whole open at a million bars: %.2f times that at a thousand"
               % (opens[1000000] / opens[1000]))
+        memory(tool, folder, 1000000)
 
 
 if __name__ == "__main__":

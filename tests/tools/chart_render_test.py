@@ -10,6 +10,7 @@ import math
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -218,6 +219,28 @@ with Browser(CHROMIUM) as browser:
     check(series["Temperature"] == 0 and series["ExampleMA(Temperature, 7)"] == 0 and
           0 < series["ExampleMACD()"] != series["Precipitation"] > 0,
           "weather: temperatures on top, the MACD and the rain each below: %s" % series)
+    # Values of either sign, zero of either sign and a gap read back in the page exactly as the
+    # SVG has them: the value labels span the same extremes in every panel.
+    signs = write_csv("signs.csv", "Date,Close,Swing",
+                      [("2025-01-%02d" % (k + 2), 50 + k, v) for k, v in
+                       enumerate([-2.25, 0.0, "-0.0", "", 1e-38, 7.5, -3.4e3, 123456.789, -1e-4])])
+    svg, page = run(signs, ["Swing * 1", "ExampleMA(Swing, 2)"], "--missing", "empty")
+    _, values, _ = svg_chart(svg)
+    state = load(page, 1200)
+    check(state["values"] == [values[k] for k in sorted(values)],
+          "signs: the page's value labels %s, the SVG's %s" % (state["values"], values))
+    # The crosshair gives each bar's value as the single the tool computed, to the last bit.
+    left, top, right, bottom = state["price"]
+    plot_left = left + 85
+    swing = [-2.25, 0.0, -0.0, None, 1e-38, 7.5, -3.4e3, 123456.789, -1e-4]
+    for bar, value in enumerate(swing):
+        browser.hover(plot_left + (right - 2 - plot_left) * bar / 8, (top + bottom) / 2)
+        shown = re.search(r"Swing \* 1: ([-\d,.e+]+)", " ".join(browser.evaluate(PAGE_STATE)["legend"]))
+        got = shown and struct.unpack("f", struct.pack("f", float(shown.group(1).replace(",", ""))))
+        want = value is not None and struct.unpack("f", struct.pack("f", value))
+        check(got == want if value is not None else not shown,
+              "signs: bar %d shows %s for %s" % (bar, shown and shown.group(1), value))
+
     # The rows --where keeps are named in both titles.
     svg, page = run(symbols, ["ExampleMA(close, 5)"], "--where", "symbol=AAPL")
     heading = ElementTree.parse(svg).getroot().find(SVG + "text").find(SVG + "title").text
@@ -233,6 +256,9 @@ with Browser(CHROMIUM) as browser:
     browser.open(page, 1200, 800)
     state = browser.evaluate(PAGE_STATE)
     heights = [b[3] - b[1] for b in state["plotBoxes"]]
+    fill = browser.evaluate("[document.documentElement.scrollHeight, "
+                            "document.querySelector('p.help').getBoundingClientRect().bottom]")
+    check(fill[0] <= 800 and fill[1] >= 770, "four panels fill the window, no more: %s" % fill)
     check(state["plots"] == 4 and state["plotBoxes"][-1][3] <= 800 and
           max(b[3] for b in state["labelBoxes"]) <= 800 and min(heights) >= 100 and
           heights[0] >= 1.9 * heights[1],

@@ -554,7 +554,12 @@
   function fitHeights() {
     var taken = 0;
     plots.forEach(function (plot) { taken += plot.getBoundingClientRect().height; });
-    var around = document.documentElement.scrollHeight - taken;
+    // What the page holds beside the panels ends with the help line and its margin, which the
+    // body's margin takes in.
+    var help = document.querySelector("p.help");
+    var margin = Math.max(parseFloat(getComputedStyle(help).marginBottom),
+                          parseFloat(getComputedStyle(document.body).marginBottom));
+    var around = help.getBoundingClientRect().bottom + window.scrollY + margin - taken;
     var share = (window.innerHeight - around) / (plots.length + 1);
     plots.forEach(function (plot, k) {
       var height = k === 0 ? Math.max(PRICE_LEAST, 2 * share) : Math.max(LOWER_LEAST, share);
