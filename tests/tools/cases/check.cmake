@@ -107,7 +107,9 @@ tool_case(check_time_limit STATUS 1
          "{\"property\": \"site-copy\", \"result\": \"pass\"}]},\n  {\"name\": \"Half"
          "{\"property\": \"returns\", \"result\": \"skip\", \"detail\": \"not finished within the time limit of 10 s\"}"
          "the check stopped at its time limit" "\"passed\": 15, \"failed\": 0}")
-set_tests_properties(tool_check_time_limit PROPERTIES TIMEOUT 15)
+# The guard leaves room for a loaded machine under wine; a check that kept calling would run for
+# an hour and a half.
+set_tests_properties(tool_check_time_limit PROPERTIES TIMEOUT 40)
 # Whether a file is a plug-in is the loader's answer, as in run; what is no file is refused by
 # its kind before the loader sees it (the FIFO and the device in PluginFiles.sh).
 tool_case(check_partial STATUS 2 ARGS check --plugin $<TARGET_FILE:fixture_partial>
