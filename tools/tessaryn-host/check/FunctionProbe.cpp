@@ -36,12 +36,30 @@ FunctionProbe::FunctionProbe(Loaded& plugin, const FunctionEntry& entry,
       services_(services),
       name_(standin::CopyEntry(entry).name) {}
 
+namespace {
+
+// A call that the host abandoned is reported as the fault that would have ended the probe, and
+// the calls go on with the next case, where a fresh probe would have started.
+bool Abandoned(const CallOutcome& outcome, const std::string& where, Placement placement) {
+    if (outcome.abandoned.empty()) {
+        return false;
+    }
+    Fail(outcome.abandonedProperty, where, placement, outcome.abandoned);
+    KeepHostStateAgain();
+    return true;
+}
+
+}  // namespace
+
 void FunctionProbe::Calls(const std::vector<size_t>& list) {
     for (size_t k : list) {
         const std::string where = std::to_string(k);
         Start(k, Placement::EndAtGuard);
-        const CallOutcome once =
-            CallRoutine(entry_, cases_[k], Placement::EndAtGuard, Prefill::Unwritten, true);
+        const CallOutcome once = CallRoutine(entry_, cases_[k], Placement::EndAtGuard,
+                                             Prefill::Unwritten, CallWatch::Full);
+        if (Abandoned(once, where, Placement::EndAtGuard)) {
+            continue;
+        }
         plugin_.CompareTable(where, Placement::EndAtGuard);
         ReportHostState("after this call", once.stateChange, where, Placement::EndAtGuard);
         if (!once.argumentProblem.empty()) {
@@ -58,8 +76,11 @@ void FunctionProbe::Calls(const std::vector<size_t>& list) {
             Fail(Property::Filled, where, Placement::EndAtGuard, once.fillProblem);
         }
         Start(k, Placement::StartAtGuard);
-        const CallOutcome twice =
-            CallRoutine(entry_, cases_[k], Placement::StartAtGuard, Prefill::Mixed, true);
+        const CallOutcome twice = CallRoutine(entry_, cases_[k], Placement::StartAtGuard,
+                                              Prefill::Mixed, CallWatch::Full);
+        if (Abandoned(twice, where, Placement::StartAtGuard)) {
+            continue;
+        }
         plugin_.CompareTable(where, Placement::StartAtGuard);
         ReportHostState("after this call", twice.stateChange, where, Placement::StartAtGuard);
         if (!twice.argumentProblem.empty()) {

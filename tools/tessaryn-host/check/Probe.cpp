@@ -177,6 +177,7 @@ int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
     // A probe that cannot run (the library lacks an entry point after all) breaks load.
     try {
         RunProbeKind(settings, request);
+        LibraryUnloaded();
         ReadBackHostState("at the end of the probe");
     } catch (const std::exception& error) {
         const std::string detail = std::string("the probe could not run: ") + error.what();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "check/CheckHost.h"
+#include "probe/FaultWatch.h"
 #include "probe/HostState.h"
 #include "probe/MemoryLimit.h"
 #include "standin/Plugin.h"
@@ -126,13 +127,28 @@ std::string CallArguments::Changed() const {
     return "";
 }
 
-CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill, bool readBack) const {
+CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill,
+                                CallWatch watch) const {
     CheckCall scope(length_, close_.data(), placement_, prefill);
     CallOutcome outcome;
     try {
-        const FormulaValue record = entry.routine(
-            static_cast<int32_t>(list_.size() / sizeof(FormulaValue)), list_.as<FormulaValue>());
-        Examine(record, scope, prefill, outcome);
+        struct Routine {
+            const FunctionEntry& entry;
+            const support::GuardedBuffer& list;
+            FormulaValue record;
+        } routine{entry, list_, {}};
+        const auto call = [](void* data) {
+            Routine& made = *static_cast<Routine*>(data);
+            made.record =
+                made.entry.routine(static_cast<int32_t>(made.list.size() / sizeof(FormulaValue)),
+                                   made.list.as<FormulaValue>());
+        };
+        if (watch == CallWatch::Plain) {
+            call(&routine);
+        } else if (CallAbandoning(call, &routine, outcome.abandonedProperty, outcome.abandoned)) {
+            return outcome;
+        }
+        Examine(routine.record, scope, prefill, outcome);
     } catch (const std::exception& error) {
         outcome.exception = std::string("an exception reached the host: ") + error.what();
     } catch (...) {
@@ -143,17 +159,17 @@ CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill, boo
     }
     CheckMemoryLimit();
     outcome.argumentProblem = Changed();
-    if (readBack) {
+    if (watch == CallWatch::Full) {
         outcome.stateChange = HostStateChange();
     }
     return outcome;
 }
 
 CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
-                        Prefill prefill, bool readBack) {
+                        Prefill prefill, CallWatch watch) {
     CallArguments arguments(entry, call.length, placement);
     arguments.Fill(call);
-    return arguments.Call(entry, prefill, readBack);
+    return arguments.Call(entry, prefill, watch);
 }
 
 }  // namespace tessaryn::check

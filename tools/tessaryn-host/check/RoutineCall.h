@@ -26,9 +26,18 @@ struct CallOutcome {
     std::string argumentProblem;
     // What the routine left changed of the host's state (HostStateChange), when read back.
     std::string stateChange;
+    // The fault of a call that the host abandoned (CallAbandoning), and the property it breaks;
+    // empty when the routine returned. Nothing else of the outcome is known then.
+    std::string abandoned;
+    Property abandonedProperty = Property::Bounds;
     // The result as bits: its type code, then the number or every element of the array.
     std::vector<uint32_t> bits;
 };
+
+// How a call is watched: Full as the calls probe makes it, the host's state read back after it
+// (while the call's arrays and their guard pages still exist) and, where the host can, a
+// routine's access of a watched region abandoning the call instead of ending the probe.
+enum class CallWatch { Plain, Full };
 
 // The arguments of a call as the checking host hands them over: every array and the argument
 // list between guard pages, argument arrays read-only. They stay where they are for as long
@@ -42,10 +51,9 @@ class CallArguments {
     Placement placement() const { return placement_; }
 
     // Calls the entry's routine with the arguments as last filled, its result arrays filled
-    // as `prefill` says; with `readBack`, reads the host's state back while the call's arrays
-    // and their guard pages still exist.
+    // as `prefill` says, watched as `watch` says.
     CallOutcome Call(const FunctionEntry& entry, Prefill prefill = Prefill::Unwritten,
-                     bool readBack = false) const;
+                     CallWatch watch = CallWatch::Plain) const;
 
   private:
     // How the arguments differ from what Fill wrote; empty when they do not.
@@ -65,6 +73,6 @@ class CallArguments {
 
 // One call with fresh arguments of the case, placed as asked.
 CallOutcome CallRoutine(const FunctionEntry& entry, const CallCase& call, Placement placement,
-                        Prefill prefill = Prefill::Unwritten, bool readBack = false);
+                        Prefill prefill = Prefill::Unwritten, CallWatch watch = CallWatch::Plain);
 
 }  // namespace tessaryn::check

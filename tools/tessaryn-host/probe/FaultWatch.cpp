@@ -85,19 +85,8 @@ const Region* RegionAt(uintptr_t address) {
     return nullptr;
 }
 
-// `access` is "read", "write" or "access" where the platform does not say.
-[[noreturn]] void ReportAccess(uintptr_t address, const char* access, const char* what) {
-    Line line;
-    const Region* region = RegionAt(address);
-    if (region == nullptr) {
-        AddStage(line);
-        line.Add(what);
-        line.Add(" on a ");
-        line.Add(access);
-        line.Add(" at ");
-        line.AddHex(address);
-        FinishCrash(g_crashProperty.load(), line);
-    }
+// What an access of a watched region breaks, said in `line`.
+void DescribeAccess(const Region* region, uintptr_t address, const char* access, Line& line) {
     line.Add(access);
     if (address >= region->dataEnd) {
         line.Add(" at byte ");
@@ -111,6 +100,22 @@ const Region* RegionAt(uintptr_t address) {
         line.Add(" inside ");
     }
     line.Add(region->name);
+}
+
+// `access` is "read", "write" or "access" where the platform does not say.
+[[noreturn]] void ReportAccess(uintptr_t address, const char* access, const char* what) {
+    Line line;
+    const Region* region = RegionAt(address);
+    if (region == nullptr) {
+        AddStage(line);
+        line.Add(what);
+        line.Add(" on a ");
+        line.Add(access);
+        line.Add(" at ");
+        line.AddHex(address);
+        FinishCrash(g_crashProperty.load(), line);
+    }
+    DescribeAccess(region, address, access, line);
     Finish(region->property, line);
 }
 
@@ -135,10 +140,43 @@ const Region* RegionAt(uintptr_t address) {
 constexpr DWORD kGccException = 0x20474343;
 constexpr DWORD kMsvcException = 0xE06D7363;
 
+// The point that an abandoned call goes back to (CallAbandoning), while a call runs on the
+// thread that armed it. The fault is described here, in the handler, and sent once the call
+// is left: nothing the routine held is used.
+struct Recovery {
+    CONTEXT context;
+    std::atomic<bool> armed{false};
+    DWORD thread = 0;
+    volatile bool abandoned = false;
+    Property property = Property::Bounds;
+    Line line;
+};
+Recovery g_recovery;
+
+// Sends the call back to where CallAbandoning armed it, if the fault is an access to a watched
+// region on that thread; false otherwise.
+bool Abandon(EXCEPTION_POINTERS* pointers, uintptr_t address, const char* access) {
+    const Region* region = RegionAt(address);
+    if (region == nullptr || !g_recovery.armed.load() ||
+        GetCurrentThreadId() != g_recovery.thread) {
+        return false;
+    }
+    g_recovery.armed.store(false);
+    g_recovery.line = Line();
+    DescribeAccess(region, address, access, g_recovery.line);
+    g_recovery.property = region->property;
+    g_recovery.abandoned = true;
+    *pointers->ContextRecord = g_recovery.context;
+    return true;
+}
+
 LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
     const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
         const char* access = record.ExceptionInformation[0] == 1 ? "write" : "read";
+        if (Abandon(pointers, static_cast<uintptr_t>(record.ExceptionInformation[1]), access)) {
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
         ReportAccess(static_cast<uintptr_t>(record.ExceptionInformation[1]), access,
                      tool::ExceptionName(record.ExceptionCode).Terminated());
     }
@@ -198,6 +236,39 @@ bool IsHostLimit(const std::string& detail) {
 Property RunningProperty() {
     return g_crashProperty.load();
 }
+
+#if defined(_WIN32)
+
+// Not inlined, so that the context it captures is its own frame's, which outlives the call.
+__attribute__((noinline)) bool CallAbandoning(void (*call)(void* data), void* data,
+                                              Property& property, std::string& detail) {
+    g_recovery.abandoned = false;
+    g_recovery.thread = GetCurrentThreadId();
+    RtlCaptureContext(&g_recovery.context);
+    // Here again, with the registers as captured, when the call was abandoned.
+    if (g_recovery.abandoned) {
+        g_recovery.abandoned = false;
+        property = g_recovery.property;
+        detail.assign(g_recovery.line.text, g_recovery.line.length);
+        return true;
+    }
+    // Disarmed however the call ends, an exception included.
+    struct Armed {
+        Armed() { g_recovery.armed.store(true); }
+        ~Armed() { g_recovery.armed.store(false); }
+    } armed;
+    call(data);
+    return false;
+}
+
+#else
+
+bool CallAbandoning(void (*call)(void* data), void* data, Property&, std::string&) {
+    call(data);
+    return false;
+}
+
+#endif
 
 void SetCrashProperty(Property crashProperty, const char* stage) {
     g_stage.store(stage);

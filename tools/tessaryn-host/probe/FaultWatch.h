@@ -36,6 +36,14 @@ constexpr size_t kMostWatched = 16384;
 // did is no exception of its own.
 [[noreturn]] void ReportHostLimit(standin::HostLimit limit);
 
+// Makes `call` (a routine's call, on the probe's main thread) so that a routine's access to a
+// watched region, which nothing of the plug-in handled, abandons the call instead of ending the
+// probe: true when it did, with the region's property and the detail the fault would have
+// ended the probe with. The routine's frames are left as they were, unwound by nothing, as if
+// its process had ended. Only where a new process costs much (Windows, above all under an
+// emulator); elsewhere such a fault ends the probe, and this is never true.
+bool CallAbandoning(void (*call)(void* data), void* data, Property& property, std::string& detail);
+
 // Whether a fault's detail is ReportHostLimit's: the calls after it would only meet the limit
 // again, each in a process of its own.
 bool IsHostLimit(const std::string& detail);

@@ -1,6 +1,7 @@
 // The probe's read-back of the host's state: what a plug-in left changed after its code ran.
 #include "probe/HostState.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -104,18 +105,59 @@ std::vector<Descriptor> Descriptors() {
             Describe("the probe's channel", reinterpret_cast<HANDLE>(ChannelHandle()))};
 }
 
-// Reading the filter means setting it: put straight back.
+// A page of the probe's own that no code may touch, and whether the probe's vectored handler,
+// the first of all when the probe starts, saw the last fault there.
+void* g_ownGuard = nullptr;
+std::atomic<bool> g_ownFaultSeen{false};
+bool g_libraryUnloaded = false;
+
+LONG WINAPI OnOwnGuard(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record.NumberParameters < 2 ||
+        reinterpret_cast<void*>(record.ExceptionInformation[1]) != g_ownGuard) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    g_ownFaultSeen.store(true);
+    DWORD old;
+    VirtualProtect(g_ownGuard, 1, PAGE_READONLY, &old);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// Faults once on the probe's own guard page: a vectored handler that the plug-in put before the
+// probe's and that swallows faults (mends the page, skips the access) takes this one too.
+bool OwnHandlerFirst() {
+    if (g_libraryUnloaded) {
+        return true;
+    }
+    if (g_ownGuard == nullptr) {
+        g_ownGuard = VirtualAlloc(nullptr, 1, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+        AddVectoredExceptionHandler(1, OnOwnGuard);
+    }
+    g_ownFaultSeen.store(false);
+    (void)*static_cast<volatile const char*>(g_ownGuard);
+    DWORD old;
+    VirtualProtect(g_ownGuard, 1, PAGE_NOACCESS, &old);
+    return g_ownFaultSeen.load();
+}
+
 struct Signals {
+    // Reading the filter means setting it: put straight back.
     LPTOP_LEVEL_EXCEPTION_FILTER filter = [] {
         const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
         SetUnhandledExceptionFilter(current);
         return current;
     }();
+    bool handlerFirst = OwnHandlerFirst();
 };
 
 void CompareSignals(const Signals& kept, const Signals& now, std::vector<std::string>& changes) {
     if (kept.filter != now.filter) {
         changes.push_back("the unhandled-exception filter was replaced");
+    }
+    if (kept.handlerFirst && !now.handlerFirst) {
+        changes.push_back(
+            "a vectored exception handler before the host's took a fault of the host's and did "
+            "not pass it on");
     }
 }
 
@@ -295,6 +337,17 @@ bool g_reported = false;
 }  // namespace
 
 void KeepHostState() {
+    g_kept.emplace();
+}
+
+void LibraryUnloaded() {
+#if defined(_WIN32)
+    g_libraryUnloaded = true;
+#endif
+}
+
+void KeepHostStateAgain() {
+    standin::RestoreFloatEnvironment(g_kept->floatingPoint);
     g_kept.emplace();
 }
 

@@ -15,6 +15,16 @@ namespace tessaryn::check {
 // and the channel. Call once the fault reports and the channel are in place.
 void KeepHostState();
 
+// Once the plug-in's library is unloaded: the probe no longer faults on a page of its own to
+// find whether its vectored exception handler still comes first (Windows), since a handler
+// that the plug-in left behind would point into unmapped code.
+void LibraryUnloaded();
+
+// After a call that the host abandoned (CallAbandoning), where a fresh probe would have
+// started: puts the floating-point environment back as kept and keeps the rest as it is now,
+// so that what the abandoned call left is not reported, as a fresh probe would not see it.
+void KeepHostStateAgain();
+
 // What differs now from the kept state, the protection of every watched region's guard pages
 // included, joined into one text; empty when nothing does. On the probe's main thread only,
 // while no other thread adds or removes a watched region.
