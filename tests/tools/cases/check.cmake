@@ -54,12 +54,20 @@ check_fault(REOPENS_GUARD        host-state)
 # Its calls after the memory probe's reach the probe's memory limit again and again: each is
 # reported under memory, not as the crash of its write through the null pointer it was given.
 check_fault(LEAKS_MEMORY         memory)
-# Signal handlers are read back on Linux only: on Windows the same faults are a console handler
-# and a vectored exception handler, which the probe cannot read.
+# A fault handler that mends faults is SIGSEGV's and SIGBUS's on Linux and a vectored exception
+# handler on Windows, which the probe's own fault on a page of its own meets first. Stop-signal
+# handlers are read back on Linux only: on Windows the same fault is a console control handler,
+# which cannot be read back.
+check_fault(MENDS_FAULTS         host-state)
 if(NOT WIN32)
   check_fault(TAKES_SIGNALS      host-state)
-  check_fault(MENDS_FAULTS       host-state)
 endif()
+# A routine that reads past its array in every call fails bounds at the first call and has every
+# other property judged, on Windows too, where such a call is abandoned and the probe goes on
+# with the next one instead of a new process for each.
+tool_case(check_reads_past_every_call STATUS 1 ARGS check --plugin $<TARGET_FILE:faulty_reads_past>
+  STDOUT "bounds           FAIL    Scaled(array[0] of empty markers, 0) with 0 bars, host memory ends at a guard page\n                           read at byte 0 past the end of argument array 1"
+         "24 passed, 1 failed")
 # A routine that asks for more result arrays than the fault watch holds meets the host's limit:
 # returns fails with the limit named, not as an exception, and the function is probed no
 # further.

@@ -88,13 +88,15 @@ struct Descriptor {
 
 #if defined(_WIN32)
 
+// The handle and its flags. Not its file type: for a pipe that is a round trip to the wine
+// server, which after every call would make most of the time a check takes under wine.
 Descriptor Describe(const char* name, HANDLE handle) {
     Descriptor descriptor{name};
     DWORD flags = 0;
     descriptor.open = handle != nullptr && handle != INVALID_HANDLE_VALUE &&
                       GetHandleInformation(handle, &flags) != 0;
     descriptor.identity[0] = reinterpret_cast<uintptr_t>(handle);
-    descriptor.identity[1] = descriptor.open ? GetFileType(handle) : 0;
+    descriptor.identity[1] = flags;
     return descriptor;
 }
 
