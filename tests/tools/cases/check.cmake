@@ -67,7 +67,7 @@ endif()
 # with the next one instead of a new process for each.
 tool_case(check_reads_past_every_call STATUS 1 ARGS check --plugin $<TARGET_FILE:faulty_reads_past>
   STDOUT "bounds           FAIL    Scaled(array[0] of empty markers, 0) with 0 bars, host memory ends at a guard page\n                           read at byte 0 past the end of argument array 1"
-         "24 passed, 1 failed")
+         "25 passed, 1 failed")
 # A routine that asks for more result arrays than the fault watch holds meets the host's limit:
 # returns fails with the limit named, not as an exception, and the function is probed no
 # further.
