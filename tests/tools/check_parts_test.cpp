@@ -13,6 +13,7 @@
 
 #include "check/CallCases.h"
 #include "check/CheckReport.h"
+#include "check/PropertyChoice.h"
 #include "probe/Frames.h"
 #include "probe/Properties.h"
 #include "standin/RecordRules.h"
@@ -96,6 +97,36 @@ TEST(CallCases, each_level_makes_the_calls_of_the_level_below_in_order_and_more)
             }
         }
     }
+}
+
+TEST(PropertyChoice, a_property_runs_the_probes_that_judge_it_or_pick_its_calls) {
+    const PropertyChoice all;
+    const PropertyChoice threads({Property::Threads});
+    const PropertyChoice hostState({Property::HostState});
+    const PropertyChoice infoBounds({Property::InfoBounds});
+    const struct {
+        const PropertyChoice& choice;
+        ProbeKind kind;
+        Services services;
+        bool needed;
+    } cases[] = {
+        {all, ProbeKind::Copy, Services::Given, true},
+        {threads, ProbeKind::Threads, Services::Given, true},
+        {threads, ProbeKind::Calls, Services::Given, true},
+        {threads, ProbeKind::Calls, Services::Before, false},
+        {threads, ProbeKind::SiteBounds, Services::Given, false},
+        {threads, ProbeKind::Load, Services::Given, true},
+        {hostState, ProbeKind::Distinct, Services::Given, true},
+        {hostState, ProbeKind::Calls, Services::NullSlots, true},
+        {infoBounds, ProbeKind::InfoBounds, Services::Given, true},
+        {infoBounds, ProbeKind::Calls, Services::Given, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.choice.Needs(c.kind, c.services), c.needed)
+            << static_cast<int>(c.kind) << " " << static_cast<int>(c.services);
+    }
+    EXPECT_TRUE(threads.Chosen(Property::Load) && threads.Chosen(Property::Table));
+    EXPECT_FALSE(threads.Chosen(Property::Bounds));
 }
 
 TEST(CheckReport, a_property_the_group_does_not_hold_is_a_programming_error) {

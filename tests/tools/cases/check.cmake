@@ -148,6 +148,43 @@ foreach(limit 0 -5 ten 1.5)
     STDERR "--time-limit: Value ${limit} not in range 1 to 86400")
 endforeach()
 
+# Picking what runs. --list needs no plug-in and names every property with what holds.
+tool_case(check_list STATUS 0 ARGS check --list
+  STDOUT "The plug-in's own properties\n  property       what holds\n  load  "
+         "\n  site-copy        calls still work once the host's services record, handed to SetSiteInterface, is gone")
+tool_case(check_list_json STATUS 0 ARGS check --list --json
+  STDOUT "{\"property\": \"threads\", \"of\": \"function\", \"description\": \"calls made at once on --threads threads")
+tool_case(check_list_with_plugin STATUS 2 ARGS check --list $<TARGET_FILE:faulty_none>
+  STDERR "excludes --list")
+# --only runs the probes its properties need and skips the others as left out, whatever their
+# probes found: the race fixture fails threads alone; asked for bounds, it passes.
+tool_case(check_only_threads STATUS 1 ARGS check --json --only threads
+  --plugin $<TARGET_FILE:faulty_races>
+  STDOUT "{\"property\": \"threads\", \"result\": \"fail\""
+         "{\"property\": \"bounds\", \"result\": \"skip\", \"detail\": \"left out: not one of the properties asked for\"}"
+         "{\"property\": \"load\", \"result\": \"pass\"}" "\"failed\": 1}")
+tool_case(check_only_bounds STATUS 0 ARGS check --only bounds,exceptions
+  --plugin $<TARGET_FILE:faulty_races>
+  STDOUT "Half takes 0 arrays then 1 number\n  property    result  first failing call\n  bounds      pass\n  exceptions  pass\n"
+         "6 passed, 0 failed")
+# No call is made for the plug-in's own properties: a plug-in whose every call takes 1.5 s
+# passes info-bounds and site-bounds at once, far within a time limit its calls would reach.
+tool_case(check_only_makes_no_calls STATUS 0
+  ARGS check --time-limit 3 --only info-bounds,site-bounds --plugin $<TARGET_FILE:faulty_slow_every_call>
+  STDOUT "Scaled takes 1 array then 1 number\n  left out: not one of the properties asked for"
+         "4 passed, 0 failed")
+tool_case(check_only_unknown STATUS 2 ARGS check --only bounds,bound
+  STDERR "--only: 'bound' is not one of load, info-record, info-bounds, site-bounds, table, table-address, processes, host-state, returns, bounds, exceptions, time, result, filled, repeatable, distinct-inputs, threads, site-copy")
+# --function checks one function, named in any case; the others are left out whole.
+tool_case(check_function STATUS 1 ARGS check --function sCALED --plugin $<TARGET_FILE:faulty_reads_past>
+  STDOUT "Scaled takes 1 array then 1 number\n  property         result  first failing call\n  returns          pass"
+         "Half takes 0 arrays then 1 number\n  left out: not the function asked for\n"
+         "14 passed, 1 failed")
+tool_case(check_function_other STATUS 0 ARGS check --function Half --plugin $<TARGET_FILE:faulty_reads_past>
+  STDOUT "Scaled takes 1 array then 1 number\n  left out: not the function asked for\n" " passed, 0 failed")
+tool_case(check_function_unknown STATUS 2 ARGS check --function Halve --plugin $<TARGET_FILE:faulty_none>
+  STDERR "the plug-in has no function named Halve; its functions are Scaled, Half")
+
 # The minimal plug-in of examples/, built as its author builds it, on its own and for this
 # build's platform (as a DLL with the same toolchain in the Windows build), passes every property.
 set(minimal_plugin ${CMAKE_CURRENT_BINARY_DIR}/minimal-plugin)

@@ -1,6 +1,7 @@
 // Records the verdicts of check's report and writes it as text or as JSON.
 #include "check/CheckReport.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "check/CallCases.h"
@@ -79,6 +80,15 @@ void ReportGroup::SkipPassing(const std::string& detail, const std::set<Property
     }
 }
 
+void ReportGroup::LeaveOut(Property property, const std::string& detail) {
+    At(property) = {property, Verdict::Skip, "", detail, true};
+}
+
+bool ReportGroup::AllLeftOut() const {
+    return std::all_of(properties.begin(), properties.end(),
+                       [](const PropertyResult& result) { return result.leftOut; });
+}
+
 size_t CheckReport::Count(Verdict verdict) const {
     size_t count = 0;
     for (const ReportGroup& group : groups) {
@@ -94,8 +104,15 @@ void WriteText(std::ostream& out, const CheckReport& report) {
         << report.threads << " threads" << LevelText(report, ", level ") << ")\n";
     for (const ReportGroup& group : report.groups) {
         out << "\n" << Printable(group.title) << "\n";
+        if (group.AllLeftOut()) {
+            out << "  " << group.properties.front().detail << "\n";
+            continue;
+        }
         tool::Table table{{"  property", "result", "first failing call"}, {}};
         for (const PropertyResult& result : group.properties) {
+            if (result.leftOut) {
+                continue;
+            }
             table.rows.push_back({std::string("  ") + NameOf(result.property),
                                   VerdictText(result.verdict), Printable(result.call)});
             if (!result.detail.empty()) {

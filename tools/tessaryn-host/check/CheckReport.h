@@ -20,6 +20,9 @@ struct PropertyResult {
     // The call, as a host author would write it down to reproduce it; and what went wrong.
     std::string call;
     std::string detail;
+    // A skip because the property or its function was not asked for, whatever its probes
+    // found.
+    bool leftOut = false;
 };
 
 // The plug-in's own properties, or those of one function of its table.
@@ -40,6 +43,10 @@ struct ReportGroup {
     // Skips every property still passing, but those `settled`, with this detail: what was not
     // checked to the end is not known to hold.
     void SkipPassing(const std::string& detail, const std::set<Property>& settled = {});
+    // Skips the property as not asked for, with this detail, whatever its verdict.
+    void LeaveOut(Property property, const std::string& detail);
+    // Whether every property was left out.
+    bool AllLeftOut() const;
 };
 
 struct CheckReport {

@@ -1,6 +1,7 @@
 // Runs check's probes in turn, records their verdicts, and reads the records for info.
 #include "check/CheckRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -10,7 +11,10 @@
 #include "probe/ProbeProcess.h"
 #include "probe/ProbeReach.h"
 #include "standin/HostError.h"
+#include "standin/Names.h"
 #include "standin/PluginFile.h"
+#include "text/InputError.h"
+#include "text/MessageText.h"
 
 namespace tessaryn::check {
 
@@ -86,6 +90,41 @@ void RunPluginProbe(Prober& prober, ReportGroup& group, ProbeKind kind, Property
     settled.insert(property);
 }
 
+// The functions the selection names: all of them when it names none. Throws InputError listing
+// the table's functions when it names one the table lacks.
+std::vector<Function> Selected(const std::vector<Function>& functions,
+                               const CheckSelection& selection) {
+    if (selection.function.empty()) {
+        return functions;
+    }
+    std::vector<Function> selected;
+    std::vector<std::string> names;
+    for (const Function& function : functions) {
+        if (standin::SameNameIgnoringCase(function.name, selection.function)) {
+            selected.push_back(function);
+        }
+        names.push_back(function.name);
+    }
+    if (selected.empty()) {
+        throw tool::InputError("the plug-in has no function named " + selection.function + "; " +
+                               (names.empty() ? std::string("its table has none")
+                                              : "its functions are " + tool::NameList(names)));
+    }
+    return selected;
+}
+
+// What the choice left out is skipped as such, whatever its probes found on the way; a function
+// not chosen is left out whole.
+void LeaveOut(ReportGroup& group, const PropertyChoice& choice, bool wholeGroup = false) {
+    for (const PropertyResult& result : group.properties) {
+        if (wholeGroup) {
+            group.LeaveOut(result.property, kOtherFunction);
+        } else if (!choice.Chosen(result.property)) {
+            group.LeaveOut(result.property, kNotChosen);
+        }
+    }
+}
+
 // A check that its time limit ended says so, beside the properties it skipped.
 void Unfinished(CheckReport& report) {
     report.unfinished = true;
@@ -106,7 +145,9 @@ RecordsRead ReadRecords(CheckSettings settings) {
     return LoadRecords(prober, tableAddress);
 }
 
-CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
+CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
+                     const CheckSelection& selection) {
+    const PropertyChoice& choice = selection.properties;
     const standin::PluginFile file(settings.pluginPath);
     settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
@@ -124,6 +165,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
         // Nothing is known of the functions of a table that was not read.
         plugin.SkipPassing(reached.detail);
         Unfinished(report);
+        LeaveOut(plugin, choice);
         report.groups.push_back(plugin);
         return report;
     }
@@ -141,6 +183,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
         plugin.Record(Property::Load, Verdict::Fail, "",
                       report.refused ? read.refusal : read.loadFailure);
         plugin.SkipPassing("not checked: the plug-in does not load", {Property::Processes});
+        LeaveOut(plugin, choice);
         report.groups.push_back(plugin);
         return report;
     }
@@ -161,22 +204,38 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget) {
     // What the load probe alone judges; every probe may still fail the others.
     std::set<Property> settled = {Property::InfoRecord, Property::Table};
     std::vector<ReportGroup> functions;
+    // A table that cannot be read whole is not called.
+    const std::vector<Function> table =
+        read.tableFailure.empty() ? Functions(read.records.table) : std::vector<Function>();
+    const std::vector<Function> selected = Selected(table, selection);
     try {
-        RunPluginProbe(prober, plugin, ProbeKind::InfoBounds, Property::InfoBounds, settled);
-        RunPluginProbe(prober, plugin, ProbeKind::SiteBounds, Property::SiteBounds, settled);
+        for (const auto& [kind, property] :
+             {std::pair(ProbeKind::InfoBounds, Property::InfoBounds),
+              std::pair(ProbeKind::SiteBounds, Property::SiteBounds)}) {
+            if (choice.Needs(kind)) {
+                RunPluginProbe(prober, plugin, kind, property, settled);
+            }
+        }
     } catch (const TimeLimitReached&) {
         // The functions' checks, each of which meets the limit at once, mark their properties.
     }
-    // A table that cannot be read whole is not called.
-    if (read.tableFailure.empty()) {
-        for (const Function& function : Functions(read.records.table)) {
-            functions.push_back(CheckFunction(settings, prober, plugin, function));
+    for (const Function& function : table) {
+        const bool chosen = std::any_of(selected.begin(), selected.end(), [&](const Function& f) {
+            return f.index == function.index;
+        });
+        if (chosen) {
+            functions.push_back(CheckFunction(settings, prober, plugin, function, choice));
+            LeaveOut(functions.back(), choice);
+        } else {
+            functions.emplace_back(FunctionTitle(function), PropertyScope::Function);
+            LeaveOut(functions.back(), choice, true);
         }
     }
     if (prober.Unfinished()) {
         plugin.SkipPassing(*prober.Unfinished(), settled);
         Unfinished(report);
     }
+    LeaveOut(plugin, choice);
     report.groups.push_back(plugin);
     report.groups.insert(report.groups.end(), functions.begin(), functions.end());
     return report;

@@ -7,6 +7,7 @@
 #include "check/CheckReport.h"
 #include "check/Probe.h"
 #include "check/Prober.h"
+#include "check/PropertyChoice.h"
 #include "standin/RecordRules.h"
 
 namespace tessaryn::check {
@@ -18,7 +19,11 @@ namespace tessaryn::check {
 // an entry point missing, unless the plug-in's load-time code left output or processes, which
 // the report then gives under `load` (CheckReport::refused). Once the budget's time limit is
 // reached, every property not yet settled is skipped as unfinished (CheckReport::unfinished).
-CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget);
+// Only the probes that the selection needs run; a property or function it leaves out is
+// skipped as such. Throws tool::InputError when the selection names a function that the table,
+// once read, lacks.
+CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
+                     const CheckSelection& selection = {});
 
 // The plug-in's records as a load probe reads them, for a report of them (`info`).
 struct RecordsRead {

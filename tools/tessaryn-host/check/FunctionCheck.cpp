@@ -33,13 +33,13 @@ constexpr int kMostProcessEnds = 1000;
 class FunctionCheck {
   public:
     FunctionCheck(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                  const Function& function)
+                  const Function& function, const PropertyChoice& choice)
         : settings_(settings),
           prober_(prober),
           plugin_(plugin),
           function_(function),
-          group_(standin::Signature(function.name, function.arrays, function.numbers),
-                 PropertyScope::Function),
+          choice_(choice),
+          group_(FunctionTitle(function), PropertyScope::Function),
           limit_(kCallLimit) {}
 
     // Once the check's time limit is reached, what the function's probes had not finished is
@@ -57,7 +57,7 @@ class FunctionCheck {
     void Probe() {
         RunMemory();
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
-            if (!hostLimit_) {
+            if (!hostLimit_ && choice_.Needs(ProbeKind::Calls, services)) {
                 RunCalls(services);
             }
         }
@@ -77,18 +77,24 @@ class FunctionCheck {
                  Property::Memory, Property::Result, Property::Filled, Property::Repeatable});
             return;
         }
-        RunDistinct();
-        const std::vector<size_t> threadCases = Passing(kShortLength, kThreadCalls);
-        if (threadCases.empty()) {
-            group_.Record(Property::Threads, Verdict::Skip, "", "no call passed on its own");
-        } else {
-            RunThreads(threadCases);
+        if (choice_.Needs(ProbeKind::Distinct)) {
+            RunDistinct();
         }
-        const std::vector<size_t> copyCases = Passing(-1, kCopyCalls);
-        if (copyCases.empty()) {
-            group_.Record(Property::SiteCopy, Verdict::Skip, "", "no call passed on its own");
-        } else {
-            RunCopy(copyCases);
+        if (choice_.Needs(ProbeKind::Threads)) {
+            const std::vector<size_t> threadCases = Passing(kShortLength, kThreadCalls);
+            if (threadCases.empty()) {
+                group_.Record(Property::Threads, Verdict::Skip, "", "no call passed on its own");
+            } else {
+                RunThreads(threadCases);
+            }
+        }
+        if (choice_.Needs(ProbeKind::Copy)) {
+            const std::vector<size_t> copyCases = Passing(-1, kCopyCalls);
+            if (copyCases.empty()) {
+                group_.Record(Property::SiteCopy, Verdict::Skip, "", "no call passed on its own");
+            } else {
+                RunCopy(copyCases);
+            }
         }
     }
 
@@ -217,7 +223,7 @@ class FunctionCheck {
     void ConfirmAlone() {
         for (const auto& [failed, seen] : seen_) {
             const Property property = failed;
-            if (property == Property::Time) {
+            if (property == Property::Time || !choice_.Chosen(property)) {
                 continue;
             }
             bool again = false;
@@ -422,6 +428,7 @@ class FunctionCheck {
     Prober& prober_;
     ReportGroup& plugin_;
     Function function_;
+    const PropertyChoice& choice_;
     ReportGroup group_;
     Milliseconds limit_;
     mutable std::vector<CallCase> cases_[3];
@@ -446,9 +453,13 @@ std::vector<Function> Functions(const standin::TableCopy& table) {
     return functions;
 }
 
+std::string FunctionTitle(const Function& function) {
+    return standin::Signature(function.name, function.arrays, function.numbers);
+}
+
 ReportGroup CheckFunction(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                          const Function& function) {
-    return FunctionCheck(settings, prober, plugin, function).Run();
+                          const Function& function, const PropertyChoice& choice) {
+    return FunctionCheck(settings, prober, plugin, function, choice).Run();
 }
 
 }  // namespace tessaryn::check

@@ -8,6 +8,7 @@
 
 #include "check/CheckReport.h"
 #include "check/Prober.h"
+#include "check/PropertyChoice.h"
 #include "standin/RecordRules.h"
 
 namespace tessaryn::check {
@@ -22,9 +23,13 @@ struct Function {
 // The usable entries of a table that was read: those with a name and a routine.
 std::vector<Function> Functions(const standin::TableCopy& table);
 
-// Probes the function, a probe process after the other through `prober`; what it finds of the
-// plug-in as a whole (processes left running) goes to `plugin`.
+// The title of the function's group in the report: what it takes (standin::Signature).
+std::string FunctionTitle(const Function& function);
+
+// Probes the function, a probe process after the other through `prober`, with the probes that
+// the chosen properties need; what it finds of the plug-in as a whole (processes left running)
+// goes to `plugin`.
 ReportGroup CheckFunction(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                          const Function& function);
+                          const Function& function, const PropertyChoice& choice = {});
 
 }  // namespace tessaryn::check

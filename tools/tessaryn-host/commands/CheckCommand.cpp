@@ -8,6 +8,7 @@
 #include "check/CallCases.h"
 #include "check/CheckRun.h"
 #include "check/Probe.h"
+#include "check/PropertyChoice.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "output/StandardStreams.h"
@@ -92,9 +93,61 @@ struct CheckOptions {
     check::CheckSettings settings{"", 1, 4};
     int timeLimit = kDefaultTimeLimit;
     bool json = false;
+    bool list = false;
+    std::string only;
+    std::string function;
 };
 
+// The names of a comma-separated list, empty ones included.
+std::vector<std::string> ListedNames(const std::string& list) {
+    std::vector<std::string> names(1);
+    for (const char c : list) {
+        if (c == ',') {
+            names.emplace_back();
+        } else {
+            names.back() += c;
+        }
+    }
+    return names;
+}
+
+// A check that every name of a comma-separated list is a property's.
+CLI::Validator PropertyList() {
+    std::vector<std::string> names;
+    for (const check::PropertyText& text : check::kProperties) {
+        names.emplace_back(text.name);
+    }
+    const CLI::Validator property = OneOf(names);
+    return CLI::Validator(
+        [property](const std::string& list) {
+            for (std::string name : ListedNames(list)) {
+                if (std::string refusal = property(name); !refusal.empty()) {
+                    return refusal;
+                }
+            }
+            return std::string();
+        },
+        "PROPERTY[,PROPERTY...]");
+}
+
+check::CheckSelection Selection(const CheckOptions& options) {
+    check::CheckSelection selection;
+    if (!options.only.empty()) {
+        std::vector<check::Property> only;
+        for (const std::string& name : ListedNames(options.only)) {
+            only.push_back(*check::PropertyNamed(name));
+        }
+        selection.properties = check::PropertyChoice(only);
+    }
+    selection.function = options.function;
+    return selection;
+}
+
 int RunCheckCommand(CheckOptions& options) {
+    if (options.list) {
+        check::WritePropertyList(std::cout, options.json);
+        return 0;
+    }
     check::CheckSettings& settings = options.settings;
     settings.pluginPath =
         options.pluginWord.empty() ? options.pluginOption : PluginFile(options.pluginWord);
@@ -106,7 +159,7 @@ int RunCheckCommand(CheckOptions& options) {
             progress.Show(doing, taken);
         };
     }
-    const check::CheckReport report = check::RunCheck(settings, budget);
+    const check::CheckReport report = check::RunCheck(settings, budget, Selection(options));
     progress.Wipe();
     if (options.json) {
         check::WriteJson(std::cout, report);
@@ -152,6 +205,25 @@ Command AddCheckCommand(CLI::App& tool) {
         ->capture_default_str();
     command->add_flag("--json", options->json, "the report as one JSON document")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    command
+        ->add_option("--only", options->only,
+                     "check just these properties (and load and table), with the probes they "
+                     "need; the others are skipped as left out")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(PropertyList());
+    command
+        ->add_option("--function", options->function,
+                     "check just this function of the table, matched without regard to case; "
+                     "the plug-in's own properties still run")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    command
+        ->add_flag("--list", options->list,
+                   "list every property with what holds when it does, and check nothing")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->excludes(command->get_option("--plugin"))
+        ->excludes(command->get_option("path"))
+        ->excludes(command->get_option("--only"))
+        ->excludes(command->get_option("--function"));
     return {command, [options] { return RunCheckCommand(*options); }};
 }
 

@@ -84,4 +84,13 @@ std::optional<Property> PropertyNumbered(size_t number) {
     return kProperties[number].property;
 }
 
+std::optional<Property> PropertyNamed(std::string_view name) {
+    for (const PropertyText& text : kProperties) {
+        if (name == text.name) {
+            return text.property;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace tessaryn::check

@@ -48,5 +48,7 @@ const PropertyText& TextOf(Property property);
 const char* NameOf(Property property);
 // The property with that number (its place in kProperties), or nothing.
 std::optional<Property> PropertyNumbered(size_t number);
+// The property of that name ("bounds"), or nothing.
+std::optional<Property> PropertyNamed(std::string_view name);
 
 }  // namespace tessaryn::check
