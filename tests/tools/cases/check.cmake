@@ -154,8 +154,8 @@ tool_case(check_list STATUS 0 ARGS check --list
          "\n  site-copy        calls still work once the host's services record, handed to SetSiteInterface, is gone")
 tool_case(check_list_json STATUS 0 ARGS check --list --json
   STDOUT "{\"property\": \"threads\", \"of\": \"function\", \"description\": \"calls made at once on --threads threads")
-tool_case(check_list_with_plugin STATUS 2 ARGS check --list $<TARGET_FILE:faulty_none>
-  STDERR "excludes --list")
+tool_case(check_list_with_plugin STATUS 2 ARGS check --list --plugin $<TARGET_FILE:faulty_none>
+  STDERR "--plugin excludes --list")
 # --only runs the probes its properties need and skips the others as left out, whatever their
 # probes found: the race fixture fails threads alone; asked for bounds, it passes.
 tool_case(check_only_threads STATUS 1 ARGS check --json --only threads
@@ -176,12 +176,13 @@ tool_case(check_only_makes_no_calls STATUS 0
 tool_case(check_only_unknown STATUS 2 ARGS check --only bounds,bound
   STDERR "--only: 'bound' is not one of load, info-record, info-bounds, site-bounds, table, table-address, processes, host-state, returns, bounds, exceptions, time, result, filled, repeatable, distinct-inputs, threads, site-copy")
 # --function checks one function, named in any case; the others are left out whole.
-tool_case(check_function STATUS 1 ARGS check --function sCALED --plugin $<TARGET_FILE:faulty_reads_past>
-  STDOUT "Scaled takes 1 array then 1 number\n  property         result  first failing call\n  returns          pass"
-         "Half takes 0 arrays then 1 number\n  left out: not the function asked for\n"
-         "14 passed, 1 failed")
-tool_case(check_function_other STATUS 0 ARGS check --function Half --plugin $<TARGET_FILE:faulty_reads_past>
-  STDOUT "Scaled takes 1 array then 1 number\n  left out: not the function asked for\n" " passed, 0 failed")
+tool_case(check_function STATUS 1 ARGS check --function hALF --plugin $<TARGET_FILE:faulty_throws>
+  STDOUT "Scaled takes 1 array then 1 number\n  left out: not the function asked for\n"
+         "Half takes 0 arrays then 1 number\n  property         result  first failing call\n  returns          pass"
+         "\n  exceptions       FAIL    Half(nan)" "17 passed, 1 failed")
+tool_case(check_function_other STATUS 0 ARGS check --function Scaled --plugin $<TARGET_FILE:faulty_throws>
+  STDOUT "Half takes 0 arrays then 1 number\n  left out: not the function asked for\n"
+         "18 passed, 0 failed")
 tool_case(check_function_unknown STATUS 2 ARGS check --function Halve --plugin $<TARGET_FILE:faulty_none>
   STDERR "the plug-in has no function named Halve; its functions are Scaled, Half")
 
