@@ -13,8 +13,8 @@
 #include "chart/Chart.h"
 #include "chart/ColumnReduction.h"
 #include "chart/TimeAxis.h"
-#include "chart/XmlText.h"
 #include "host/FormulaValue.h"
+#include "text/XmlText.h"
 
 namespace {
 

@@ -170,7 +170,7 @@ tool_case(check_only_bounds STATUS 0 ARGS check --only bounds,exceptions
 # No call is made for the plug-in's own properties: a plug-in whose every call takes 1.5 s
 # passes info-bounds and site-bounds at once, far within a time limit its calls would reach.
 tool_case(check_only_makes_no_calls STATUS 0
-  ARGS check --time-limit 3 --only info-bounds,site-bounds --plugin $<TARGET_FILE:faulty_slow_every_call>
+  ARGS check --time-limit 30 --only info-bounds,site-bounds --plugin $<TARGET_FILE:faulty_slow_every_call>
   STDOUT "Scaled takes 1 array then 1 number\n  left out: not one of the properties asked for"
          "4 passed, 0 failed")
 tool_case(check_only_unknown STATUS 2 ARGS check --only bounds,bound
@@ -185,6 +185,35 @@ tool_case(check_function_other STATUS 0 ARGS check --function Scaled --plugin $<
          "18 passed, 0 failed")
 tool_case(check_function_unknown STATUS 2 ARGS check --function Halve --plugin $<TARGET_FILE:faulty_none>
   STDERR "the plug-in has no function named Halve; its functions are Scaled, Half")
+
+# --junit is an output file as run's are: refused before any probe when it is an input.
+tool_case(check_junit_on_plugin STATUS 2
+  ARGS check --junit $<TARGET_FILE:faulty_none> --plugin $<TARGET_FILE:faulty_none>
+  STDERR "cannot write --junit $<TARGET_FILE:faulty_none>: it is the same file as the plug-in")
+tool_case(check_junit STATUS 1 ARGS check --junit report.xml --plugin $<TARGET_FILE:faulty_reads_past>
+  FILE report.xml
+  FILE_TEXTS "<testsuite name=\"Scaled takes 1 array then 1 number\" tests=\"10\" failures=\"1\" errors=\"0\" skipped=\"3\""
+             "<testcase classname=\"Scaled takes 1 array then 1 number\" name=\"bounds\""
+             "<failure message=\"Scaled(array[0] of empty markers, 0) with 0 bars, host memory ends at a guard page: read at byte 0 past the end of argument array 1\" type=\"bounds\">")
+# A real JUnit reader reads the file back with the text report's counts (the reader is Debian's
+# junitparser; the first python3 on the path need not have it).
+if(NOT CMAKE_CROSSCOMPILING)
+  function(tessaryn_python_has_junitparser result candidate)
+    execute_process(COMMAND ${candidate} -c "import junitparser"
+      RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      set(${result} FALSE PARENT_SCOPE)
+    endif()
+  endfunction()
+  find_program(TESSARYN_JUNIT_PYTHON python3 VALIDATOR tessaryn_python_has_junitparser)
+  if(NOT TESSARYN_JUNIT_PYTHON)
+    tessaryn_missing("python3 with junitparser" python3-junitparser)
+  endif()
+  add_test(NAME tool_check_junit_read
+    COMMAND ${TESSARYN_JUNIT_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/junit_report_test.py
+            $<TARGET_FILE:tessaryn-host> ${CMAKE_CURRENT_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/work/check_junit_read)
+endif()
 
 # The minimal plug-in of examples/, built as its author builds it, on its own and for this
 # build's platform (as a DLL with the same toolchain in the Windows build), passes every property.

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "chart/XmlText.h"
 #include "host/FormulaValue.h"
+#include "text/XmlText.h"
 
 namespace tessaryn::tool {
 

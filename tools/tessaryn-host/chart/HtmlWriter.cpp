@@ -11,9 +11,9 @@
 
 #include "chart/ColumnReduction.h"
 #include "chart/PageFiles.h"
-#include "chart/XmlText.h"
 #include "text/JsonText.h"
 #include "text/NumberText.h"
+#include "text/XmlText.h"
 
 namespace tessaryn::tool {
 

@@ -9,8 +9,8 @@
 #include "chart/AxisNumbers.h"
 #include "chart/ColumnReduction.h"
 #include "chart/TimeAxis.h"
-#include "chart/XmlText.h"
 #include "host/FormulaValue.h"
+#include "text/XmlText.h"
 
 namespace tessaryn::tool {
 

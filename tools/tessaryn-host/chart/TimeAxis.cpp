@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "chart/AxisNumbers.h"
-#include "chart/XmlText.h"
+#include "text/XmlText.h"
 
 namespace tessaryn::tool {
 

@@ -89,28 +89,44 @@ bool ReportGroup::AllLeftOut() const {
                        [](const PropertyResult& result) { return result.leftOut; });
 }
 
+size_t ReportGroup::Count(Verdict verdict) const {
+    return static_cast<size_t>(std::count_if(
+        properties.begin(), properties.end(),
+        [verdict](const PropertyResult& result) { return result.verdict == verdict; }));
+}
+
 size_t CheckReport::Count(Verdict verdict) const {
     size_t count = 0;
     for (const ReportGroup& group : groups) {
-        for (const PropertyResult& result : group.properties) {
-            count += result.verdict == verdict ? 1 : 0;
-        }
+        count += group.Count(verdict);
     }
     return count;
 }
 
-void WriteText(std::ostream& out, const CheckReport& report) {
-    out << "Checking " << Printable(report.pluginPath) << " (seed " << report.seed << ", "
-        << report.threads << " threads" << LevelText(report, ", level ") << ")\n";
+const char* const kUnfinishedNote =
+    "the check stopped at its time limit, before every probe had run: the properties it had not "
+    "finished are skipped";
+
+void WriteText(std::ostream& out, const CheckReport& report, bool onlyFailed) {
+    // Parts are parted by a blank line; the failures alone start without one.
+    const char* gap = onlyFailed ? "" : "\n";
+    if (!onlyFailed) {
+        out << "Checking " << Printable(report.pluginPath) << " (seed " << report.seed << ", "
+            << report.threads << " threads" << LevelText(report, ", level ") << ")\n";
+    }
     for (const ReportGroup& group : report.groups) {
-        out << "\n" << Printable(group.title) << "\n";
+        if (onlyFailed && group.Count(Verdict::Fail) == 0) {
+            continue;
+        }
+        out << gap << Printable(group.title) << "\n";
+        gap = "\n";
         if (group.AllLeftOut()) {
             out << "  " << group.properties.front().detail << "\n";
             continue;
         }
         tool::Table table{{"  property", "result", "first failing call"}, {}};
         for (const PropertyResult& result : group.properties) {
-            if (result.leftOut) {
+            if (result.leftOut || (onlyFailed && result.verdict != Verdict::Fail)) {
                 continue;
             }
             table.rows.push_back({std::string("  ") + NameOf(result.property),
@@ -121,14 +137,24 @@ void WriteText(std::ostream& out, const CheckReport& report) {
         }
         tool::WriteAligned(out, table, 3);
     }
-    if (!report.notes.empty()) {
-        out << "\nNotes\n";
-        for (const std::string& note : report.notes) {
+    // Of the notes, the failures alone keep the one that explains a status of 1 without a
+    // failure.
+    std::vector<std::string> notes = report.notes;
+    if (onlyFailed) {
+        notes.clear();
+        if (report.unfinished) {
+            notes.emplace_back(kUnfinishedNote);
+        }
+    }
+    if (!notes.empty()) {
+        out << gap << "Notes\n";
+        gap = "\n";
+        for (const std::string& note : notes) {
             out << "  " << Printable(note) << "\n";
         }
     }
-    out << "\n"
-        << report.Count(Verdict::Pass) << " passed, " << report.Count(Verdict::Fail) << " failed\n";
+    out << gap << report.Count(Verdict::Pass) << " passed, " << report.Count(Verdict::Fail)
+        << " failed\n";
 }
 
 void WriteJson(std::ostream& out, const CheckReport& report) {

@@ -1,6 +1,7 @@
 // check's report: each property's verdict, the call that broke it, as text or JSON.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <set>
@@ -23,12 +24,16 @@ struct PropertyResult {
     // A skip because the property or its function was not asked for, whatever its probes
     // found.
     bool leftOut = false;
+    // The time of the probes that judged it.
+    std::chrono::milliseconds time{0};
 };
 
 // The plug-in's own properties, or those of one function of its table.
 struct ReportGroup {
     std::string title;
     std::vector<PropertyResult> properties;
+    // The time of the probes run for the group: those of the plug-in, or of the function.
+    std::chrono::milliseconds time{0};
 
     // Every property of that scope, passing until a probe says otherwise.
     ReportGroup(std::string title, PropertyScope scope);
@@ -47,6 +52,7 @@ struct ReportGroup {
     void LeaveOut(Property property, const std::string& detail);
     // Whether every property was left out.
     bool AllLeftOut() const;
+    size_t Count(Verdict verdict) const;
 };
 
 struct CheckReport {
@@ -64,12 +70,18 @@ struct CheckReport {
     // Whether the time limit ended the check before every probe had run: status 1, as for a
     // failure.
     bool unfinished = false;
+    // The time the whole check took.
+    std::chrono::milliseconds time{0};
 
     size_t Count(Verdict verdict) const;
 };
 
-// A table per group, the notes, then the last line "N passed, M failed".
-void WriteText(std::ostream& out, const CheckReport& report);
+// The note of a check that its time limit ended.
+extern const char* const kUnfinishedNote;
+
+// A table per group, the notes, then the last line "N passed, M failed"; with `onlyFailed`,
+// the groups that failed with their failures alone, and the last line.
+void WriteText(std::ostream& out, const CheckReport& report, bool onlyFailed = false);
 
 // The same report as one JSON document, valid UTF-8 whatever the plug-in's names hold.
 void WriteJson(std::ostream& out, const CheckReport& report);

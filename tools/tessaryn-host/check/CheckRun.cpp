@@ -125,12 +125,35 @@ void LeaveOut(ReportGroup& group, const PropertyChoice& choice, bool wholeGroup 
     }
 }
 
+// Each probe's time goes to the group it was run for and to the properties it judged (JudgedBy):
+// a function's calls are timed in its group, the probes of the plug-in in the plug-in's group.
+// host-state and processes, which every probe judges, take every probe's time.
+void AddTimes(const std::vector<ProbeTime>& times, ReportGroup& plugin,
+              std::vector<ReportGroup>& functions, const std::vector<Function>& table) {
+    for (const ProbeTime& probe : times) {
+        const bool ofFunction = probe.kind != ProbeKind::Load &&
+                                probe.kind != ProbeKind::InfoBounds &&
+                                probe.kind != ProbeKind::SiteBounds;
+        ReportGroup* group = &plugin;
+        for (size_t k = 0; ofFunction && k < table.size() && k < functions.size(); ++k) {
+            if (table[k].index == probe.function) {
+                group = &functions[k];
+            }
+        }
+        group->time += probe.taken;
+        for (const Property property : JudgedBy(probe.kind)) {
+            ReportGroup& judged = TextOf(property).scope == PropertyScope::Plugin ? plugin : *group;
+            judged.At(property).time += probe.taken;
+        }
+        plugin.At(Property::HostState).time += probe.taken;
+        plugin.At(Property::Processes).time += probe.taken;
+    }
+}
+
 // A check that its time limit ended says so, beside the properties it skipped.
 void Unfinished(CheckReport& report) {
     report.unfinished = true;
-    report.notes.push_back(
-        "the check stopped at its time limit, before every probe had run: the properties it "
-        "had not finished are skipped");
+    report.notes.emplace_back(kUnfinishedNote);
 }
 
 }  // namespace
@@ -148,6 +171,7 @@ RecordsRead ReadRecords(CheckSettings settings) {
 CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
                      const CheckSelection& selection) {
     const PropertyChoice& choice = selection.properties;
+    const Clock::time_point started = Clock::now();
     const standin::PluginFile file(settings.pluginPath);
     settings.pluginFile = file.Descriptor();
     settings.token = NewToken();
@@ -156,6 +180,17 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
         settings.pluginPath, settings.seed, settings.threads, settings.level, {}, {}};
     ReportGroup plugin("Plug-in", PropertyScope::Plugin);
     Prober prober(settings, &plugin, &report.notes, &budget);
+    std::vector<ReportGroup> functions;
+    std::vector<Function> table;
+    // The report as it stands, once the groups have what was left out and the probes' times.
+    const auto finished = [&] {
+        LeaveOut(plugin, choice);
+        AddTimes(prober.Times(), plugin, functions, table);
+        report.groups.push_back(plugin);
+        report.groups.insert(report.groups.end(), functions.begin(), functions.end());
+        report.time = std::chrono::duration_cast<Milliseconds>(Clock::now() - started);
+        return report;
+    };
 
     std::optional<std::string> tableAddress;
     RecordsRead read;
@@ -165,9 +200,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
         // Nothing is known of the functions of a table that was not read.
         plugin.SkipPassing(reached.detail);
         Unfinished(report);
-        LeaveOut(plugin, choice);
-        report.groups.push_back(plugin);
-        return report;
+        return finished();
     }
     // A refused file whose load-time code left nothing behind is refused as any input is.
     if (!read.refusal.empty() && report.notes.empty() && read.leftProcesses.empty()) {
@@ -183,9 +216,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
         plugin.Record(Property::Load, Verdict::Fail, "",
                       report.refused ? read.refusal : read.loadFailure);
         plugin.SkipPassing("not checked: the plug-in does not load", {Property::Processes});
-        LeaveOut(plugin, choice);
-        report.groups.push_back(plugin);
-        return report;
+        return finished();
     }
     const std::vector<std::string> infoProblems = standin::InfoProblems(read.records.info);
     if (!infoProblems.empty()) {
@@ -203,10 +234,10 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
     }
     // What the load probe alone judges; every probe may still fail the others.
     std::set<Property> settled = {Property::InfoRecord, Property::Table};
-    std::vector<ReportGroup> functions;
     // A table that cannot be read whole is not called.
-    const std::vector<Function> table =
-        read.tableFailure.empty() ? Functions(read.records.table) : std::vector<Function>();
+    if (read.tableFailure.empty()) {
+        table = Functions(read.records.table);
+    }
     const std::vector<Function> selected = Selected(table, selection);
     try {
         for (const auto& [kind, property] :
@@ -235,10 +266,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
         plugin.SkipPassing(*prober.Unfinished(), settled);
         Unfinished(report);
     }
-    LeaveOut(plugin, choice);
-    report.groups.push_back(plugin);
-    report.groups.insert(report.groups.end(), functions.begin(), functions.end());
-    return report;
+    return finished();
 }
 
 }  // namespace tessaryn::check

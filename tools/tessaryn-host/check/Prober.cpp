@@ -124,6 +124,7 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
         throw Stop();
     }
     Tell(doing);
+    const Clock::time_point started = Clock::now();
     ProbeEnd end;
     ProbeProcess process(settings_, request, RunProbe);
     std::vector<std::string> fields;
@@ -190,6 +191,8 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
     if (!output_.empty() && notes_ != nullptr) {
         Note(doing, process.OutputBytes());
     }
+    times_.push_back({request.kind, request.function,
+                      std::chrono::duration_cast<Milliseconds>(Clock::now() - started)});
     if (outOfTime) {
         throw Stop();
     }

@@ -85,6 +85,14 @@ struct TimeLimitReached {
     std::string detail;
 };
 
+// The time one probe took, from its start to its end, the waits of the checker included.
+struct ProbeTime {
+    ProbeKind kind;
+    // The function of the table that the probe called; 0 for the probes of the plug-in.
+    int function;
+    Milliseconds taken;
+};
+
 // The failure to load and set up that a load probe's early end is.
 std::string LoadFailure(const ProbeEnd& end);
 
@@ -108,6 +116,8 @@ class Prober {
     const std::optional<std::string>& Unfinished() const { return unfinished_; }
 
     const std::vector<std::string>& LeftProcesses() const { return leftProcesses_; }
+    // Every probe run so far, in the order they ran.
+    const std::vector<ProbeTime>& Times() const { return times_; }
     const std::string& Output() const { return output_; }
 
   private:
@@ -130,6 +140,7 @@ class Prober {
     std::optional<std::string> unfinished_;
     std::vector<std::string> leftProcesses_;
     std::string output_;
+    std::vector<ProbeTime> times_;
 };
 
 }  // namespace tessaryn::check

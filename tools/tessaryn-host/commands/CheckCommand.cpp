@@ -7,10 +7,12 @@
 
 #include "check/CallCases.h"
 #include "check/CheckRun.h"
+#include "check/JunitReport.h"
 #include "check/Probe.h"
 #include "check/PropertyChoice.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "output/OutputFile.h"
 #include "output/StandardStreams.h"
 #include "probe/ProbeArguments.h"
 #include "text/InputError.h"
@@ -96,6 +98,8 @@ struct CheckOptions {
     bool list = false;
     std::string only;
     std::string function;
+    bool onlyFailed = false;
+    std::string junitPath;
 };
 
 // The names of a comma-separated list, empty ones included.
@@ -151,6 +155,16 @@ int RunCheckCommand(CheckOptions& options) {
     check::CheckSettings& settings = options.settings;
     settings.pluginPath =
         options.pluginWord.empty() ? options.pluginOption : PluginFile(options.pluginWord);
+    // Nothing is probed until the JUnit file is known to be writable, and to be none of the
+    // files the check reads or writes.
+    std::unique_ptr<PendingFile> junit;
+    if (!options.junitPath.empty()) {
+        junit = std::make_unique<PendingFile>(options.junitPath);
+        RefuseClashes({{"--junit " + junit->Path(), junit->Identity()}},
+                      {{"the plug-in " + settings.pluginPath, RegularFile(settings.pluginPath)},
+                       {"standard output", StandardStreamFile(1)},
+                       {"standard error", StandardStreamFile(2)}});
+    }
     check::CheckBudget budget{std::chrono::seconds(options.timeLimit), {}};
     // Progress goes only to a person watching: a log or a test's output stays as the report.
     ProgressLine progress(options.timeLimit);
@@ -161,10 +175,14 @@ int RunCheckCommand(CheckOptions& options) {
     }
     const check::CheckReport report = check::RunCheck(settings, budget, Selection(options));
     progress.Wipe();
+    if (junit != nullptr) {
+        junit->Write([&](std::ostream& out) { check::WriteJunit(out, report); });
+        junit->Commit();
+    }
     if (options.json) {
         check::WriteJson(std::cout, report);
     } else {
-        check::WriteText(std::cout, report);
+        check::WriteText(std::cout, report, options.onlyFailed);
     }
     if (report.refused) {
         return 2;
@@ -217,13 +235,25 @@ Command AddCheckCommand(CLI::App& tool) {
                      "the plug-in's own properties still run")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command
+        ->add_flag("--only-failed", options->onlyFailed,
+                   "the report's failures alone, with its last line")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->excludes(command->get_option("--json"));
+    command
+        ->add_option("--junit", options->junitPath,
+                     "also write the report as JUnit XML to this file, as continuous-integration "
+                     "servers read it")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    command
         ->add_flag("--list", options->list,
                    "list every property with what holds when it does, and check nothing")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->excludes(command->get_option("--plugin"))
         ->excludes(command->get_option("path"))
         ->excludes(command->get_option("--only"))
-        ->excludes(command->get_option("--function"));
+        ->excludes(command->get_option("--function"))
+        ->excludes(command->get_option("--only-failed"))
+        ->excludes(command->get_option("--junit"));
     return {command, [options] { return RunCheckCommand(*options); }};
 }
 

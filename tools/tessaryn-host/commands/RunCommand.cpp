@@ -137,12 +137,6 @@ std::unique_ptr<PendingFile> Output(const std::string& path) {
     return path.empty() ? nullptr : std::make_unique<PendingFile>(path);
 }
 
-// The regular file at a path, for comparison with the outputs; nothing for anything else.
-std::optional<FileIdentity> RegularFile(const std::string& path) {
-    const FileFacts facts = LookAt(path);
-    return facts.kind == FileFacts::Kind::Regular ? std::optional(facts.identity) : std::nullopt;
-}
-
 // Throws InputError when an output would land on an input, on standard output's or standard
 // error's file (whose notes a replaced file would lose) or on another output: compared as files, so
 // that no other name for a file (a link, a relative path, /dev/stdin) slips by.

@@ -136,6 +136,11 @@ void PendingFile::Commit() {
     written_ = false;
 }
 
+std::optional<FileIdentity> RegularFile(const std::string& path) {
+    const FileFacts facts = LookAt(path);
+    return facts.kind == FileFacts::Kind::Regular ? std::optional(facts.identity) : std::nullopt;
+}
+
 void RefuseClashes(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs) {
     for (size_t k = 0; k < outputs.size(); ++k) {
         const NamedFile& output = outputs[k];

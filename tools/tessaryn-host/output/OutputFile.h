@@ -61,6 +61,9 @@ struct NamedFile {
     std::optional<FileIdentity> identity;
 };
 
+// The regular file at a path, for comparison with the outputs; nothing for anything else.
+std::optional<FileIdentity> RegularFile(const std::string& path);
+
 // Throws InputError naming both files when an output is one of the inputs or another output.
 // Outputs without an identity (devices, FIFOs, terminals) never clash.
 void RefuseClashes(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs);

@@ -1,5 +1,5 @@
 // Drops the characters XML does not allow, escapes the rest and counts UTF-8 characters.
-#include "chart/XmlText.h"
+#include "text/XmlText.h"
 
 #include <cstdint>
 
