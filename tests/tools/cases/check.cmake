@@ -190,11 +190,11 @@ tool_case(check_function_unknown STATUS 2 ARGS check --function Halve --plugin $
 tool_case(check_junit_on_plugin STATUS 2
   ARGS check --junit $<TARGET_FILE:faulty_none> --plugin $<TARGET_FILE:faulty_none>
   STDERR "cannot write --junit $<TARGET_FILE:faulty_none>: it is the same file as the plug-in")
-tool_case(check_junit STATUS 1 ARGS check --junit report.xml --plugin $<TARGET_FILE:faulty_reads_past>
+tool_case(check_junit STATUS 1 ARGS check --junit report.xml --plugin $<TARGET_FILE:faulty_throws>
   FILE report.xml
-  FILE_TEXTS "<testsuite name=\"Scaled takes 1 array then 1 number\" tests=\"10\" failures=\"1\" errors=\"0\" skipped=\"3\""
-             "<testcase classname=\"Scaled takes 1 array then 1 number\" name=\"bounds\""
-             "<failure message=\"Scaled(array[0] of empty markers, 0) with 0 bars, host memory ends at a guard page: read at byte 0 past the end of argument array 1\" type=\"bounds\">")
+  FILE_TEXTS "<testsuite name=\"Half takes 0 arrays then 1 number\" tests=\"10\" failures=\"1\" errors=\"0\" skipped=\"0\""
+             "<testcase classname=\"Half takes 0 arrays then 1 number\" name=\"exceptions\""
+             "<failure message=\"Half(nan) with 0 bars, host memory ends at a guard page: an exception reached the host: Half of NaN\" type=\"exceptions\">")
 # A real JUnit reader reads the file back with the text report's counts (the reader is Debian's
 # junitparser; the first python3 on the path need not have it).
 if(NOT CMAKE_CROSSCOMPILING)
