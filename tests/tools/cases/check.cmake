@@ -195,17 +195,9 @@ tool_case(check_junit STATUS 1 ARGS check --junit report.xml --plugin $<TARGET_F
   FILE_TEXTS "<testsuite name=\"Half takes 0 arrays then 1 number\" tests=\"10\" failures=\"1\" errors=\"0\" skipped=\"0\""
              "<testcase classname=\"Half takes 0 arrays then 1 number\" name=\"exceptions\""
              "<failure message=\"Half(nan) with 0 bars, host memory ends at a guard page: an exception reached the host: Half of NaN\" type=\"exceptions\">")
-# A real JUnit reader reads the file back with the text report's counts (the reader is Debian's
-# junitparser; the first python3 on the path need not have it).
+# A real JUnit reader, Debian's junitparser, reads the file back with the text report's counts.
 if(NOT CMAKE_CROSSCOMPILING)
-  function(tessaryn_python_has_junitparser result candidate)
-    execute_process(COMMAND ${candidate} -c "import junitparser"
-      RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-    if(NOT status EQUAL 0)
-      set(${result} FALSE PARENT_SCOPE)
-    endif()
-  endfunction()
-  find_program(TESSARYN_JUNIT_PYTHON python3 VALIDATOR tessaryn_python_has_junitparser)
+  tessaryn_find_python_with(TESSARYN_JUNIT_PYTHON junitparser)
   if(NOT TESSARYN_JUNIT_PYTHON)
     tessaryn_missing("python3 with junitparser" python3-junitparser)
   endif()
