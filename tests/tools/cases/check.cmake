@@ -174,15 +174,15 @@ tool_case(check_only_makes_no_calls STATUS 0
   STDOUT "Scaled takes 1 array then 1 number\n  left out: not one of the properties asked for"
          "4 passed, 0 failed")
 tool_case(check_only_unknown STATUS 2 ARGS check --only bounds,bound
-  STDERR "--only: 'bound' is not one of load, info-record, info-bounds, site-bounds, table, table-address, processes, host-state, returns, bounds, exceptions, time, result, filled, repeatable, distinct-inputs, threads, site-copy")
+  STDERR "--only: 'bound' is not one of load, info-record, info-bounds, site-bounds, table, table-address, processes, host-state, returns, bounds, exceptions, time, memory, result, filled, repeatable, distinct-inputs, threads, site-copy")
 # --function checks one function, named in any case; the others are left out whole.
 tool_case(check_function STATUS 1 ARGS check --function hALF --plugin $<TARGET_FILE:faulty_throws>
   STDOUT "Scaled takes 1 array then 1 number\n  left out: not the function asked for\n"
          "Half takes 0 arrays then 1 number\n  property         result  first failing call\n  returns          pass"
-         "\n  exceptions       FAIL    Half(nan)" "17 passed, 1 failed")
+         "\n  exceptions       FAIL    Half(nan)" "18 passed, 1 failed")
 tool_case(check_function_other STATUS 0 ARGS check --function Scaled --plugin $<TARGET_FILE:faulty_throws>
   STDOUT "Half takes 0 arrays then 1 number\n  left out: not the function asked for\n"
-         "18 passed, 0 failed")
+         "19 passed, 0 failed")
 tool_case(check_function_unknown STATUS 2 ARGS check --function Halve --plugin $<TARGET_FILE:faulty_none>
   STDERR "the plug-in has no function named Halve; its functions are Scaled, Half")
 
@@ -192,7 +192,7 @@ tool_case(check_junit_on_plugin STATUS 2
   STDERR "cannot write --junit $<TARGET_FILE:faulty_none>: it is the same file as the plug-in")
 tool_case(check_junit STATUS 1 ARGS check --junit report.xml --plugin $<TARGET_FILE:faulty_throws>
   FILE report.xml
-  FILE_TEXTS "<testsuite name=\"Half takes 0 arrays then 1 number\" tests=\"10\" failures=\"1\" errors=\"0\" skipped=\"0\""
+  FILE_TEXTS "<testsuite name=\"Half takes 0 arrays then 1 number\" tests=\"11\" failures=\"1\" errors=\"0\" skipped=\"0\""
              "<testcase classname=\"Half takes 0 arrays then 1 number\" name=\"exceptions\""
              "<failure message=\"Half(nan) with 0 bars, host memory ends at a guard page: an exception reached the host: Half of NaN\" type=\"exceptions\">")
 # A real JUnit reader, Debian's junitparser, reads the file back with the text report's counts.

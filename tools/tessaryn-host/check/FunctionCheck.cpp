@@ -55,7 +55,9 @@ class FunctionCheck {
 
   private:
     void Probe() {
-        RunMemory();
+        if (choice_.Needs(ProbeKind::Memory)) {
+            RunMemory();
+        }
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
             if (!hostLimit_ && choice_.Needs(ProbeKind::Calls, services)) {
                 RunCalls(services);

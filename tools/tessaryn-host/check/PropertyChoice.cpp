@@ -39,6 +39,7 @@ const std::vector<Property>& JudgedBy(ProbeKind kind) {
     static const std::vector<Property> kDistinct = {Property::DistinctInputs};
     static const std::vector<Property> kThreads = {Property::Threads};
     static const std::vector<Property> kCopy = {Property::SiteCopy};
+    static const std::vector<Property> kMemory = {Property::Memory};
     switch (kind) {
         case ProbeKind::Load:
             return kLoad;
@@ -52,8 +53,10 @@ const std::vector<Property>& JudgedBy(ProbeKind kind) {
             return kDistinct;
         case ProbeKind::Threads:
             return kThreads;
-        default:
+        case ProbeKind::Copy:
             return kCopy;
+        default:
+            return kMemory;
     }
 }
 
