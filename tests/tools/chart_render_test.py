@@ -241,6 +241,16 @@ with Browser(CHROMIUM) as browser:
         check(got == want if value is not None else not shown,
               "signs: bar %d shows %s for %s" % (bar, shown and shown.group(1), value))
 
+    # Times of one day without a date: the crosshair names the bar by its clock alone.
+    svg, page = run(write_csv("clock.csv", "Time,Close",
+                              [("09:%02d:00" % (30 + k), 10 + k % 3) for k in range(9)]),
+                    ["Close * 2"])
+    state = load(page, 1200)
+    left, top, right, bottom = state["price"]
+    browser.hover(left + 85 + (right - 87 - left) * 2 / 8, (top + bottom) / 2)
+    legend = browser.evaluate(PAGE_STATE)["legend"][0]
+    check(legend.startswith("09:32:00Close: 12"), "clock bars: the legend %s" % legend)
+
     # The rows --where keeps are named in both titles.
     svg, page = run(symbols, ["ExampleMA(close, 5)"], "--where", "symbol=AAPL")
     heading = ElementTree.parse(svg).getroot().find(SVG + "text").find(SVG + "title").text

@@ -86,6 +86,8 @@ struct Chart {
     // ("Z" for times read with an offset, else empty).
     bool timesOfDay = false;
     std::string timeMark;
+    // Whether the labels are the clock alone: times of one day, without a date.
+    bool clockOnly = false;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
 

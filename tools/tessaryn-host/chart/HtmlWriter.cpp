@@ -210,6 +210,7 @@ std::string JsonChart(const Chart& chart) {
     std::string json = "{\"bars\":" + std::to_string(chart.barCount) +
                        ",\"times\":" + JsonTimes(chart.BarTimes()) +
                        ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
+                       ",\"clockOnly\":" + (chart.clockOnly ? "true" : "false") +
                        ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
     size_t index = 0;
     for (size_t k = 0; k < chart.panels.size(); ++k) {

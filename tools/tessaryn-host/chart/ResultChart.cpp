@@ -184,8 +184,9 @@ Chart PriceChart(const BarData& bars, std::string title, std::string subtitle) {
     chart.subtitle = std::move(subtitle);
     chart.barCount = static_cast<size_t>(bars.barCount);
     chart.barTimes = &bars.times;
-    chart.timesOfDay =
-        bars.labelKind == LabelKind::DateTime || bars.labelKind == LabelKind::DateTimeUtc;
+    chart.clockOnly = bars.labelKind == LabelKind::TimeOfDay;
+    chart.timesOfDay = chart.clockOnly || bars.labelKind == LabelKind::DateTime ||
+                       bars.labelKind == LabelKind::DateTimeUtc;
     // Times read with offsets are labelled in UTC, and so are the chart's.
     if (bars.labelKind == LabelKind::DateTimeUtc) {
         chart.timeMark = "Z";

@@ -139,12 +139,11 @@
   function barLabel(bar) {
     if (!times) return "Bar " + bar;
     var c = civil(times[bar]);
+    var clock = two(Math.floor(c.second / 3600)) + ":" + two(Math.floor(c.second / 60) % 60) +
+                ":" + two(c.second % 60);
+    if (data.clockOnly) return clock;
     var text = yearText(c.year) + "-" + two(c.month) + "-" + two(c.day);
-    if (data.timesOfDay) {
-      text += " " + two(Math.floor(c.second / 3600)) + ":" + two(Math.floor(c.second / 60) % 60) +
-              ":" + two(c.second % 60);
-    }
-    return text + data.mark;
+    return (data.timesOfDay ? text + " " + clock : text) + data.mark;
   }
 
   // The time axis: the finest period with one mark per 100 pixels or fewer.
