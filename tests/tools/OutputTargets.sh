@@ -103,6 +103,23 @@ any_user_cases() {
     "$tool" run --plugin "$plugin" --data data.csv "ruxSpline(BarIndex, Close, 3, 0)" 2>/dev/full
     [ $? = 1 ] || fail "number results written to a full standard error did not give status 1"
 
+    # A run killed while it wrote (SIGKILL) leaves its temporary file unlocked; the next run
+    # writing that target removes it, but not one that a writer still holds locked, nor the
+    # names of another target or of another pattern.
+    mkdir stale
+    touch stale/out.svg.tmp-123456 stale/out.svg.tmp-12x stale/other.svg.tmp-1
+    (flock 9 && touch stale/locked && exec sleep 30) 9>stale/out.svg.tmp-789 &
+    local holder=$!
+    until [ -e stale/locked ]; do sleep 0.1; done
+    run_tool 0 --data data.csv --svg stale/out.svg "ExampleMA(Close, 2)"
+    [ ! -e stale/out.svg.tmp-123456 ] || fail "an abandoned temporary file was left"
+    for kept in out.svg.tmp-789 out.svg.tmp-12x other.svg.tmp-1; do
+        [ -e "stale/$kept" ] || fail "stale/$kept was removed"
+    done
+    kill "$holder"
+    wait "$holder" 2>/dev/null
+    rm -r stale
+
     # A link to nothing is refused, and a link to a folder too.
     ln -s nowhere.svg dangling.svg
     run_tool 2 --data data.csv --svg dangling.svg "ExampleMA(Close, 2)"

@@ -233,6 +233,10 @@ TEST(ChartPanels, PlacesThatCannotBeFollowedAreRefused) {
          "rsi=new: no result is named or numbered \"rsi\"; the results are the "
          "expressions' names, else their text, or their numbers from 1"},
         {{"3=new"}, "3=new: no result is named or numbered \"3\""},
+        {{"ma=below"},
+         "ma=below: no place \"below\"; the places are price (the price panel), new (a new "
+         "lower panel), or another result, by its name or its number from 1 to 2"},
+        {{"ma=3"}, "ma=3: no place \"3\""},
         {{"ma"}, "ma: write RESULT=WHERE, WHERE being price, new or another result"},
         {{"ma=new", "1=price"}, "1=price: ma is placed twice"},
         {{"ma=ExampleMACD()", "2=ma"},

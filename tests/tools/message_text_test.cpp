@@ -1,13 +1,18 @@
-// How tessaryn-host's messages show text that came from input.
+// How tessaryn-host's messages show text that came from input, and how its outputs write numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "support/AsciiText.h"
 #include "support/Counted.h"
 #include "text/FixedLine.h"
 #include "text/InputError.h"
 #include "text/MessageText.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -123,3 +128,40 @@ TEST(NameList, ShowsTheFirstFewAndCountsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+TEST(FormatValue, WritesTheShortestTextThatReadsBackAsTheSameSingle) {
+    using tessaryn::tool::FormatValue;
+    const std::pair<float, const char*> cases[] = {
+        {3622330000.0f, "3622330000"},
+        {-3622330000.0f, "-3622330000"},
+        {16777216.0f, "16777216"},
+        {1e10f, "1e+10"},
+        {123456789.0f, "123456790"},
+        {1.5f, "1.5"},
+        {1234567.0f, "1234567"},
+        {3e38f, "3e+38"},
+        {-0.0f, "-0"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatValue(value, ""), text);
+    }
+    // Whole singles from 2^23 up, sampled: each reads back to the same bits, in at most the nine
+    // digits a single needs and an exponent.
+    for (float value = 8388608.0f; value < 1e38f; value = std::nextafter(value * 1.37f, 0.0f)) {
+        const std::string text = FormatValue(value, "");
+        const std::optional<float> read = tessaryn::tool::ParseFloat(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(Bits(*read), Bits(value)) << text;
+        EXPECT_LE(text.size(), 14u) << text;
+    }
+}

@@ -26,6 +26,9 @@ tool_case(run_panel STATUS 0
 tool_case(run_panel_unknown STATUS 2
   ARGS run --data ${DATA}/bars.csv ${TRIPWIRE} --svg out.svg --panel rsi=new "m = ExampleMA(Close, 2)"
   NO_STDOUT STDERR "--panel rsi=new: no result is named or numbered \"rsi\"")
+tool_case(run_panel_no_chart STATUS 2
+  ARGS run --data ${DATA}/bars.csv ${TRIPWIRE} --panel 1=new "m = ExampleMA(Close, 2)"
+  NO_STDOUT STDERR "--panel 1=new: places a result on a chart, but none is drawn; give --svg FILE or --html FILE to draw one")
 
 add_executable(write_demo_bars write_demo_bars.cpp)
 target_link_libraries(write_demo_bars PRIVATE tessaryn_tool_output tessaryn_tool_demo)

@@ -102,7 +102,7 @@ tool_case(csv_decimal_either STATUS 0
 tool_case(csv_decimal_given STATUS 0
   ARGS run --data ${CSV}/decimal_either.csv --decimal , "Close * 1" STDOUT "\n2025-01-02,1470\n2025-01-03,2500\n")
 tool_case(csv_excel_separator_line STATUS 0
-  ARGS run --data ${CSV}/excel_sep.csv "Close * 1" STDOUT "\n2025-01-02,5792139776\n2025-01-03,1.5\n")
+  ARGS run --data ${CSV}/excel_sep.csv "Close * 1" STDOUT "\n2025-01-02,5792140000\n2025-01-03,1.5\n")
 # Times with offsets keep their order by instant and are labelled in UTC with a Z.
 tool_case(csv_offsets STATUS 0
   ARGS run --data ${CSV}/offsets.csv "Close * 1"

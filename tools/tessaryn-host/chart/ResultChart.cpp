@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "standin/Names.h"
@@ -105,9 +106,8 @@ bool IsPriceName(const std::string& name) {
 // What the names a result reads come from.
 enum class Source { None, Prices, Other };
 
-// The result that WHICH or WHERE of a placement names: a name, or a number from 1.
-size_t FindResult(const std::string& placement, const std::string& text,
-                  const std::vector<std::string>& names) {
+// The result that `text` names: a name, or a number from 1.
+std::optional<size_t> NamedResult(const std::string& text, const std::vector<std::string>& names) {
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
         const size_t number = text.size() < 10 ? std::stoul(text) : 0;
         if (number >= 1 && number <= names.size()) {
@@ -119,9 +119,30 @@ size_t FindResult(const std::string& placement, const std::string& text,
             return k;
         }
     }
+    return std::nullopt;
+}
+
+// The result that WHICH of a placement names.
+size_t FindResult(const std::string& placement, const std::string& text,
+                  const std::vector<std::string>& names) {
+    if (const std::optional<size_t> found = NamedResult(text, names)) {
+        return *found;
+    }
     throw InputError(placement + ": no result is named or numbered \"" + text +
                      "\"; the results are the expressions' names, else their text, or their "
                      "numbers from 1");
+}
+
+// The result that WHERE of a placement names, when it is not price or new.
+size_t FindPlace(const std::string& placement, const std::string& where,
+                 const std::vector<std::string>& names) {
+    if (const std::optional<size_t> found = NamedResult(where, names)) {
+        return *found;
+    }
+    throw InputError(placement + ": no place \"" + where +
+                     "\"; the places are price (the price panel), new (a new lower panel), or "
+                     "another result, by its name or its number from 1 to " +
+                     std::to_string(names.size()));
 }
 
 }  // namespace
@@ -156,7 +177,7 @@ std::vector<PanelPlace> PanelPlaces(const std::vector<std::string>& placements,
             place.kind = PanelPlace::Kind::New;
         } else if (where != "price") {
             place.kind = PanelPlace::Kind::With;
-            place.with = resultNames[FindResult(placement, where, resultNames)];
+            place.with = resultNames[FindPlace(placement, where, resultNames)];
         }
         places.push_back(place);
     }

@@ -157,9 +157,15 @@ void RefuseClashes(const RunOptions& options, const std::vector<const PendingFil
                    {"standard error", StandardStreamFile(2)}});
 }
 
-// The places that the --panel options give; a refused one is named with its option.
+// The places that the --panel options give; a refused one is named with its option, and so
+// is one given without a chart to place the result in.
 std::vector<PanelPlace> PanelOptions(const RunOptions& options,
                                      const std::vector<std::string>& resultNames) {
+    if (!options.panels.empty() && options.svgPath.empty() && options.htmlPath.empty()) {
+        throw InputError("--panel " + options.panels.front() +
+                         ": places a result on a chart, but none is drawn; give --svg FILE or "
+                         "--html FILE to draw one");
+    }
     try {
         return PanelPlaces(options.panels, resultNames);
     } catch (const InputError& refused) {

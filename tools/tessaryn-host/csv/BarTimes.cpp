@@ -228,6 +228,7 @@ void BarTimes::Note(Candidate& candidate, const DateValue& value, std::string_vi
         const int64_t now = candidate.times[count - 1];
         const int direction = now > before ? 1 : -1;
         if (now == before || (candidate.direction != 0 && direction != candidate.direction)) {
+            candidate.backLine = now == before ? 0 : line;
             const std::string here =
                 "line " + std::to_string(line) + " (" + std::string(text) + ")";
             const std::string there = "line " + std::to_string(previousLine_) + " (" +

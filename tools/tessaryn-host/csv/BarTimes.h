@@ -51,6 +51,10 @@ class BarTimes {
     // times with and without an offset.
     Result Finish();
 
+    // The line whose date first went back in the form that reads the dates, if one did: where
+    // one series of a file of several stacked may end.
+    size_t BackLine() const { return candidates_.empty() ? 0 : candidates_[0].backLine; }
+
   private:
     struct Candidate {
         explicit Candidate(DayForm dayForm) : form(dayForm) {}
@@ -73,8 +77,9 @@ class BarTimes {
         std::string localText;
         size_t localLine = 0;
         int direction = 0;
-        // The first order fault, or empty.
+        // The first order fault, or empty; and its line when the date went back.
         SettingText fault;
+        size_t backLine = 0;
     };
 
     // The forms, guessed from `text`, that read it and every earlier date kept, in order: none,

@@ -239,6 +239,11 @@ struct Reading {
     FileDecimalMark fileMark;
     std::vector<DateWatch> watches;
     bool watching = false;
+    // Each field's value on the first bar, and the line on which it first differs (0 while it
+    // does not): a column that holds one value until the dates go back names the series of a
+    // file of several stacked.
+    std::vector<std::string> firstValues;
+    std::vector<size_t> changeLines;
     // Kept from row to row so that their storage is reused.
     std::vector<std::string_view> fields;
     QuotedFields quoted;
@@ -328,6 +333,40 @@ void ReadRowNumbers(Reading& reading, const std::vector<std::string_view>& field
     }
 }
 
+// Notes where each field first leaves the value it had on the first bar.
+void FollowSeries(Reading& reading, const std::vector<std::string_view>& fields) {
+    if (reading.firstValues.empty()) {
+        for (std::string_view field : fields) {
+            reading.firstValues.emplace_back(support::TrimBlanks(field));
+        }
+        reading.changeLines.assign(fields.size(), 0);
+        return;
+    }
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (reading.changeLines[k] == 0 &&
+            support::TrimBlanks(fields[k]) != reading.firstValues[k]) {
+            reading.changeLines[k] = reading.lines.Number();
+        }
+    }
+}
+
+// A --where that keeps one series, when the dates go back on the line where a column first
+// leaves its first value; empty when none does.
+SettingText SeriesHint(const Reading& reading, const DateColumn& date) {
+    const size_t back = date.times->BackLine();
+    for (size_t k = 0; back != 0 && k < reading.changeLines.size(); ++k) {
+        if (reading.changeLines[k] == back &&
+            std::find(date.fields.begin(), date.fields.end(), k) == date.fields.end()) {
+            const std::string& name = reading.read.bars.columns[*reading.layout.columnOf[k]].name;
+            return "; the column " + name + " changes there from " +
+                   QuotedField(reading.firstValues[k]) +
+                   ", as in a file of several series stacked: keep one with " +
+                   SettingText(CsvSetting::Where, name + "=" + reading.firstValues[k]);
+        }
+    }
+    return {};
+}
+
 // Reads one line after the header: a bar, unless it is blank or a filter leaves it out.
 void ReadRow(Reading& reading, std::string_view line) {
     if (support::TrimBlanks(line).empty()) {
@@ -356,6 +395,7 @@ void ReadRow(Reading& reading, std::string_view line) {
     if (bars.barCount == std::numeric_limits<int32_t>::max()) {
         throw InputError(place() + "more bars than a host array can hold");
     }
+    FollowSeries(reading, fields);
     ReadRowDates(reading, fields);
     ReadRowNumbers(reading, fields);
     ++bars.barCount;
@@ -441,9 +481,18 @@ void FinishReading(Reading& reading) {
     }
     FinishColumns(read, reading.columns, mark, reading.markOpen ? reading.fileMark.Evidence() : "",
                   source.decimal.has_value());
-    FinishIndex(read, reading.layout, reading.columns,
-                ChooseDates(read, reading.layout, reading.columns),
-                source.dateColumn == kNoDateColumn);
+    const DateColumn* dating = nullptr;
+    try {
+        dating = ChooseDates(read, reading.layout, reading.columns);
+    } catch (const InputError& error) {
+        // Only a strong date column's faults end the reading.
+        const SettingText hint = SeriesHint(reading, reading.layout.dates.front());
+        if (hint.Empty()) {
+            throw;
+        }
+        throw SettingError(TextOf(error) + hint);
+    }
+    FinishIndex(read, reading.layout, reading.columns, dating, source.dateColumn == kNoDateColumn);
     NoteUnnamedDates(reading);
     read.report.closeName = source.CloseColumn();
     for (size_t k = 0; k < bars.columns.size(); ++k) {

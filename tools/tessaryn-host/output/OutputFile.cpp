@@ -1,12 +1,14 @@
 // Writes an output file through a temporary beside it that replaces it when complete.
 #include "output/OutputFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 
 #include "output/FileWriteBuffer.h"
 #include "output/PendingTemporaries.h"
+#include "support/AsciiText.h"
 #include "support/Counted.h"
 #include "text/InputError.h"
 
@@ -14,10 +16,28 @@ namespace tessaryn::tool {
 
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // A name beside the target that no other run picks.
 std::string TemporaryName(const std::string& path) {
     std::random_device random;
-    return path + ".tmp-" + std::to_string(random()) + std::to_string(random());
+    return path + std::string(kTemporaryMark) + std::to_string(random()) + std::to_string(random());
+}
+
+// Removes the temporary files of `path` that no writer holds: those of a run that was killed
+// before it could remove its own.
+void RemoveAbandonedTemporaries(const std::string& path) {
+    const std::string prefix = NameOf(path) + std::string(kTemporaryMark);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(FolderOf(path), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                        support::IsAsciiDigit)) {
+            RemoveIfAbandoned(entries->path().string());
+        }
+    }
 }
 
 std::string FolderText(const std::string& path) {
@@ -70,6 +90,7 @@ PendingFile::PendingFile(const std::string& path) : path_(path), facts_(LookAt(p
             break;
     }
     identity_ = facts_.identity;
+    RemoveAbandonedTemporaries(facts_.resolved);
     // Proven writable now, but left absent while the work runs: a plug-in that ends the tool
     // must not leave a temporary file behind.
     CreateTemporary();
@@ -84,17 +105,27 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::CreateTemporary() {
-    temporary_ = TemporaryName(facts_.resolved);
-    slot_ = HoldTemporary(temporary_);
-    temporaryFile_ =
-        CreateExclusive(temporary_, facts_.kind == FileFacts::Kind::Regular ? &facts_ : nullptr);
-    if (temporaryFile_ == kNoFile) {
-        const std::string why = LastSystemError();
-        ReleaseTemporary(slot_);
-        slot_ = -1;
-        throw InputError("cannot write " + path_ + ": cannot create a file in " +
-                         FolderText(facts_.resolved) + " (" + why + ")");
+    // Another run's removal of abandoned files may take a new one before its lock is on; the
+    // name is then given up for another.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary_ = TemporaryName(facts_.resolved);
+        slot_ = HoldTemporary(temporary_);
+        temporaryFile_ = CreateExclusive(
+            temporary_, facts_.kind == FileFacts::Kind::Regular ? &facts_ : nullptr);
+        if (temporaryFile_ == kNoFile) {
+            const std::string why = LastSystemError();
+            ReleaseTemporary(slot_);
+            slot_ = -1;
+            throw InputError("cannot write " + path_ + ": cannot create a file in " +
+                             FolderText(facts_.resolved) + " (" + why + ")");
+        }
+        if (LockWhileWriting(temporaryFile_)) {
+            return;
+        }
+        RemoveTemporary();
     }
+    throw InputError("cannot write " + path_ + ": its temporary files in " +
+                     FolderText(facts_.resolved) + " are removed as soon as they are made");
 }
 
 void PendingFile::RemoveTemporary() {

@@ -64,6 +64,12 @@ std::string LastSystemError();
 // Makes a file that does not exist yet, for writing; with `like`, a regular file whose mode
 // (and, where the tool may, owner) it takes before anything is written. kNoFile on failure.
 NativeFile CreateExclusive(const std::string& path, const FileFacts* like);
+// Takes an advisory lock on a file just made by CreateExclusive, which lasts while it is open,
+// however the process ends: the mark of a temporary file that a writer still uses. False, the
+// file still to be closed, when a RemoveIfAbandoned removed it before the lock was taken.
+bool LockWhileWriting(NativeFile file);
+// Removes the file unless a writer holds its lock (or it cannot be opened to tell).
+void RemoveIfAbandoned(const std::string& path);
 // Opens an existing device, FIFO or terminal for writing. kNoFile on failure.
 NativeFile OpenForWriting(const std::string& path);
 // Puts the file's contents on the disk before it replaces another.

@@ -2,6 +2,7 @@
 #include "output/SystemFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,29 @@ NativeFile CreateExclusive(const std::string& path, const FileFacts* like) {
         return kNoFile;
     }
     return descriptor;
+}
+
+bool LockWhileWriting(NativeFile file) {
+    // A remover holds the lock while it unlinks, so once the lock is taken the file is either
+    // still named or gone for good.
+    struct stat status {};
+    return flock(AsDescriptor(file), LOCK_EX) == 0 && fstat(AsDescriptor(file), &status) == 0 &&
+           status.st_nlink > 0;
+}
+
+void RemoveIfAbandoned(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 &&
+        S_ISREG(opened.st_mode) && lstat(path.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        unlink(path.c_str());
+    }
+    close(descriptor);
 }
 
 NativeFile OpenForWriting(const std::string& path) {

@@ -120,6 +120,34 @@ NativeFile CreateExclusive(const std::string& path, const FileFacts*) {
     return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<NativeFile>(handle);
 }
 
+bool LockWhileWriting(NativeFile file) {
+    // A remover marks the file for deletion while it holds the lock, so once the lock is taken
+    // the file is either still named or on its way out.
+    OVERLAPPED whole{};
+    FILE_STANDARD_INFO standard{};
+    return LockFileEx(AsHandle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) &&
+           GetFileInformationByHandleEx(AsHandle(file), FileStandardInfo, &standard,
+                                        sizeof standard) &&
+           !standard.DeletePending;
+}
+
+void RemoveIfAbandoned(const std::string& path) {
+    const HANDLE handle = CreateFileA(
+        path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    OVERLAPPED whole{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+        FILE_DISPOSITION_INFO remove{};
+        remove.DeleteFile = TRUE;
+        SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
+    }
+    CloseHandle(handle);
+}
+
 NativeFile OpenForWriting(const std::string& path) {
     const HANDLE handle =
         CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -1,10 +1,12 @@
 // Writes singles as the shortest text that reads back to their bits, and reads text as singles.
 #include "text/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "host/FormulaValue.h"
 
@@ -18,7 +20,32 @@ void AppendValue(std::string& text, float value, std::string_view emptyText) {
     } else {
         char buffer[32];
         const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text.append(buffer, result.ptr);
+        const std::string_view plain(buffer, static_cast<size_t>(result.ptr - buffer));
+        const size_t sign = plain.front() == '-' ? 1 : 0;
+        // Up to seven digits, every whole single is written exactly.
+        if (std::isinf(value) || plain.size() - sign <= 7 ||
+            plain.find_first_of(".e") != std::string_view::npos) {
+            text += plain;
+            return;
+        }
+        // A whole number written in full spells out digits that the single does not hold
+        // (3622330112 for the single nearest 3622330000): the shortest digits that read back,
+        // then zeros, are as long and read back alike.
+        char digits[32];
+        const std::to_chars_result shortest =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+        std::string_view mantissa(
+            digits + sign,
+            static_cast<size_t>(std::find(digits, shortest.ptr, 'e') - digits) - sign);
+        text += plain.substr(0, sign);
+        size_t written = 0;
+        for (char c : mantissa) {
+            if (c != '.') {
+                text += c;
+                ++written;
+            }
+        }
+        text.append(plain.size() - sign - written, '0');
     }
 }
 
