@@ -424,22 +424,20 @@ BarTimes::Result BarTimes::Finish() {
                (chosen.form == DayForm::Year || chosen.form == DayForm::FloatYear)) {
         kind = LabelKind::Year;
     }
-    Result result{{},
-                  {},
-                  chosen.fraction == 0   ? uint8_t{0}
-                  : chosen.fraction <= 3 ? uint8_t{3}
-                                         : uint8_t{6},
-                  kind,
-                  chosen.direction < 0};
-    result.times.reserve(chosen.times.size());
-    for (int64_t time : chosen.times) {
+    Result result{{}, {}, 0, kind, chosen.direction < 0};
+    result.fractionDigits = chosen.fraction == 0 ? 0 : chosen.fraction <= 3 ? 3 : 6;
+    if (result.fractionDigits != 0) {
+        result.microseconds.reserve(chosen.times.size());
+    }
+    // In place, so that a file of a million bars holds one vector of its times, not two.
+    for (int64_t& time : chosen.times) {
         const int64_t remainder = (time % kMicroseconds + kMicroseconds) % kMicroseconds;
-        result.times.push_back((time - remainder) / kMicroseconds);
+        time = (time - remainder) / kMicroseconds;
         if (result.fractionDigits != 0) {
             result.microseconds.push_back(static_cast<uint32_t>(remainder));
         }
     }
-    chosen.times = {};
+    result.times = std::move(chosen.times);
     return result;
 }
 
