@@ -250,6 +250,19 @@ with Browser(CHROMIUM) as browser:
     browser.hover(left + 85 + (right - 87 - left) * 2 / 8, (top + bottom) / 2)
     legend = browser.evaluate(PAGE_STATE)["legend"][0]
     check(legend.startswith("09:32:00Close: 12"), "clock bars: the legend %s" % legend)
+    # Months, quarters and years are named as the CSV labels them.
+    for header, cells, label in (("Month", ["1995-%02d" % (k + 1) for k in range(9)], "1995-03"),
+                                 ("Period", ["%dQ%d" % (1974 + k // 4, k % 4 + 1)
+                                             for k in range(9)], "1974Q3"),
+                                 ("Year", [str(1990 + k) for k in range(9)], "1992")):
+        _, page = run(write_csv("by-%s.csv" % header.lower(), header + ",Close",
+                                [(cell, 10 + k % 3) for k, cell in enumerate(cells)]),
+                      ["Close * 2"])
+        state = load(page, 1200)
+        left, top, right, bottom = state["price"]
+        browser.hover(left + 85 + (right - 87 - left) * 2 / 8, (top + bottom) / 2)
+        legend = browser.evaluate(PAGE_STATE)["legend"][0]
+        check(legend.startswith(label + "Close: 12"), "%s bars: the legend %s" % (header, legend))
 
     # The rows --where keeps are named in both titles.
     svg, page = run(symbols, ["ExampleMA(close, 5)"], "--where", "symbol=AAPL")

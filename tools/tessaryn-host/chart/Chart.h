@@ -88,6 +88,9 @@ struct Chart {
     std::string timeMark;
     // Whether the labels are the clock alone: times of one day, without a date.
     bool clockOnly = false;
+    // How much of the date the labels write: 2025-01-02, 1995-01, 1974Q1 or 1974.
+    enum class DateLabel { Day, Month, Quarter, Year };
+    DateLabel dateLabel = DateLabel::Day;
     // The first panel is the tall price panel, the rest are lower panels.
     std::vector<ChartPanel> panels;
 

@@ -204,6 +204,9 @@ std::string JsonDashes(const char* dashes) {
     return json + "]";
 }
 
+// The page's names of Chart::DateLabel, in its order.
+constexpr const char* kDateLabels[] = {"day", "month", "quarter", "year"};
+
 // The page's data, but for the lines' values: the bars' times and, per panel, its series with
 // their looks, markers and overviews.
 std::string JsonChart(const Chart& chart) {
@@ -211,7 +214,8 @@ std::string JsonChart(const Chart& chart) {
                        ",\"times\":" + JsonTimes(chart.BarTimes()) +
                        ",\"timesOfDay\":" + (chart.timesOfDay ? "true" : "false") +
                        ",\"clockOnly\":" + (chart.clockOnly ? "true" : "false") +
-                       ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
+                       ",\"dateLabel\":\"" + kDateLabels[static_cast<size_t>(chart.dateLabel)] +
+                       "\"" + ",\"mark\":" + ScriptString(chart.timeMark) + ",\"panels\":[";
     size_t index = 0;
     for (size_t k = 0; k < chart.panels.size(); ++k) {
         json += k == 0 ? "[" : ",[";

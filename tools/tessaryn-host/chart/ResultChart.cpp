@@ -206,6 +206,10 @@ Chart PriceChart(const BarData& bars, std::string title, std::string subtitle) {
     chart.barCount = static_cast<size_t>(bars.barCount);
     chart.barTimes = &bars.times;
     chart.clockOnly = bars.labelKind == LabelKind::TimeOfDay;
+    chart.dateLabel = bars.labelKind == LabelKind::Month     ? Chart::DateLabel::Month
+                      : bars.labelKind == LabelKind::Quarter ? Chart::DateLabel::Quarter
+                      : bars.labelKind == LabelKind::Year    ? Chart::DateLabel::Year
+                                                             : Chart::DateLabel::Day;
     chart.timesOfDay = chart.clockOnly || bars.labelKind == LabelKind::DateTime ||
                        bars.labelKind == LabelKind::DateTimeUtc;
     // Times read with offsets are labelled in UTC, and so are the chart's.

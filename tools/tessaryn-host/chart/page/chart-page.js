@@ -142,7 +142,11 @@
     var clock = two(Math.floor(c.second / 3600)) + ":" + two(Math.floor(c.second / 60) % 60) +
                 ":" + two(c.second % 60);
     if (data.clockOnly) return clock;
-    var text = yearText(c.year) + "-" + two(c.month) + "-" + two(c.day);
+    var year = yearText(c.year);
+    if (data.dateLabel === "year") return year;
+    if (data.dateLabel === "quarter") return year + "Q" + Math.ceil(c.month / 3);
+    if (data.dateLabel === "month") return year + "-" + two(c.month);
+    var text = year + "-" + two(c.month) + "-" + two(c.day);
     return (data.timesOfDay ? text + " " + clock : text) + data.mark;
   }
 
