@@ -44,6 +44,10 @@ PluginCallPlace AnyPluginCall() {
     if (g_callsRunning.load() == 0) {
         return {nullptr, nullptr};
     }
+    return LatestPluginCall();
+}
+
+PluginCallPlace LatestPluginCall() {
     return {g_anyPath.load(), g_anyFunction.load()};
 }
 

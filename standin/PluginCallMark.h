@@ -35,6 +35,10 @@ PluginCallPlace CurrentPluginCall();
 // thread of the plug-in's own during a call is laid at the call's door. Lock-free reads alone.
 PluginCallPlace AnyPluginCall();
 
+// The call that started last on any thread, running or not: what ran of the plug-in most
+// recently. Lock-free reads alone.
+PluginCallPlace LatestPluginCall();
+
 // The loaded plug-in's path and the address ranges of its code, noted by the loader so that a
 // crash handler can tell a fault in the plug-in's code from one elsewhere. One plug-in at a
 // time; noting another replaces it.

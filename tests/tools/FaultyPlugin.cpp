@@ -61,6 +61,13 @@
 //                          it is resident, and never frees it
 //   FAULT_INIT_EXHAUSTS_MEMORY Init allocates and writes 8 MB blocks until an allocation fails
 //                          (4 GB at most), writing the last through the null pointer it got
+//   FAULT_LOOP             Half installs a SIGSEGV handler (on Windows an unhandled-exception
+//                          filter) that returns without mending anything, then writes through a
+//                          null pointer for -inf: the fault recurs for ever
+//   FAULT_LATE_WRITE       Scaled, on its first call in a process, starts a thread that writes
+//                          into the call's result array 200 ms after the call returned
+//   FAULT_CLOSES_DESCRIPTORS Half closes every descriptor above standard error (on Windows
+//                          every handle it can name but the standard ones)
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -240,6 +247,55 @@ void HandleFaults() {
 }
 #endif
 
+#if defined(FAULT_LOOP)
+#if defined(_WIN32)
+LONG WINAPI IgnoreFault(EXCEPTION_POINTERS*) {
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+#else
+void IgnoreFault(int) {}
+#endif
+
+// Takes over the faults with a handler that cannot mend a null write, then makes one.
+void FaultForEver() {
+#if defined(_WIN32)
+    SetUnhandledExceptionFilter(IgnoreFault);
+#else
+    struct sigaction action {};
+    action.sa_handler = IgnoreFault;
+    sigaction(SIGSEGV, &action, nullptr);
+#endif
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+#endif
+
+#if defined(FAULT_LATE_WRITE)
+// Writes into a result array the host took back when the call returned.
+void WriteLater(float* array) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    *static_cast<volatile float*>(array) = 0.0f;
+}
+#endif
+
+#if defined(FAULT_CLOSES_DESCRIPTORS)
+void CloseDescriptors() {
+#if defined(_WIN32)
+    // Handles are multiples of 4; the standard ones are left, as on Linux.
+    for (uintptr_t value = 4; value < 4096; value += 4) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        if (handle != GetStdHandle(STD_INPUT_HANDLE) && handle != GetStdHandle(STD_OUTPUT_HANDLE) &&
+            handle != GetStdHandle(STD_ERROR_HANDLE)) {
+            CloseHandle(handle);
+        }
+    }
+#else
+    for (int fd = 3; fd < 1024; ++fd) {
+        close(fd);
+    }
+#endif
+}
+#endif
+
 FormulaValue Scaled(int32_t, const FormulaValue* args) {
     if (!SITE_GIVEN || SITE.NewArrayResult == nullptr || SITE.ArrayLength == nullptr) {
         return NumberValue(EMPTY_VALUE);
@@ -318,6 +374,12 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #endif
 #if defined(FAULT_TAKES_SIGNALS)
     TakeStopSignals();
+#endif
+#if defined(FAULT_LATE_WRITE)
+    static std::atomic<bool> started{false};
+    if (!started.exchange(true)) {
+        std::thread(WriteLater, result.array).detach();
+    }
 #endif
 #if defined(FAULT_FOREIGN_ARRAY)
     static float own[1];
@@ -424,6 +486,14 @@ FormulaValue Half(int32_t, const FormulaValue* args) {
     if (number == -INFINITY) {
         *static_cast<volatile int*>(nullptr) = 1;
     }
+#endif
+#if defined(FAULT_LOOP)
+    if (number == -INFINITY) {
+        FaultForEver();
+    }
+#endif
+#if defined(FAULT_CLOSES_DESCRIPTORS)
+    CloseDescriptors();
 #endif
 #if defined(FAULT_RACES)
     g_shared = number;

@@ -59,15 +59,16 @@ class FunctionCheck {
             RunMemory();
         }
         for (Services services : {Services::Given, Services::Before, Services::NullSlots}) {
-            if (!hostLimit_ && choice_.Needs(ProbeKind::Calls, services)) {
+            if (probedNoFurther_ == nullptr && choice_.Needs(ProbeKind::Calls, services)) {
                 RunCalls(services);
             }
         }
-        if (processEnds_ >= kMostProcessEnds || hostLimit_) {
+        if (processEnds_ >= kMostProcessEnds || probedNoFurther_ != nullptr) {
             // What did not fail before the probing stopped is not known to hold.
-            group_.SkipPassing(hostLimit_ ? "not checked: a call reached the host's limit"
-                                          : "not checked: " + std::to_string(kMostProcessEnds) +
-                                                " calls ended their probe process");
+            group_.SkipPassing(probedNoFurther_ != nullptr
+                                   ? std::string("not checked: ") + probedNoFurther_
+                                   : "not checked: " + std::to_string(kMostProcessEnds) +
+                                         " calls ended their probe process");
             return;
         }
         ConfirmAlone();
@@ -203,8 +204,8 @@ class FunctionCheck {
                 limit_ = kLimitAfterHang;
             } else if (end.how == ProbeEnd::How::Faulted) {
                 Fail(end.property, services, current, end.placement, end.detail);
-                if (IsHostLimit(end.detail)) {
-                    hostLimit_ = true;
+                probedNoFurther_ = WhyProbedNoFurther(end.detail);
+                if (probedNoFurther_ != nullptr) {
                     return;
                 }
             } else {
@@ -437,8 +438,9 @@ class FunctionCheck {
     std::set<size_t> failedCases_;
     std::map<Property, Seen> seen_;
     int processEnds_ = 0;
-    // A call met the host's limit: the host cannot make the function's calls.
-    bool hostLimit_ = false;
+    // Why the function's calls are made no more: one met the host's limit, so the host cannot
+    // make them, or one took over the crash handlers, so the host cannot watch them.
+    const char* probedNoFurther_ = nullptr;
 };
 
 }  // namespace

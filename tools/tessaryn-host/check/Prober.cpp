@@ -5,6 +5,7 @@
 #include <map>
 
 #include "check/Probe.h"
+#include "probe/Channel.h"
 #include "probe/ProbeProcess.h"
 #include "support/Counted.h"
 
@@ -172,7 +173,11 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
         }
     }
     const std::vector<std::string> left = process.Finish();
-    if (end.how == ProbeEnd::How::Ended) {
+    if (end.how == ProbeEnd::How::Ended && process.ExitStatus() == kChannelLostStatus) {
+        end.how = ProbeEnd::How::Faulted;
+        end.property = Property::HostState;
+        end.detail = kChannelLost;
+    } else if (end.how == ProbeEnd::How::Ended) {
         end.ending = process.EndDescription();
         end.detail = "the probe process ended early: " + end.ending;
     }

@@ -143,9 +143,17 @@ CallOutcome CallArguments::Call(const FunctionEntry& entry, Prefill prefill,
                 made.entry.routine(static_cast<int32_t>(made.list.size() / sizeof(FormulaValue)),
                                    made.list.as<FormulaValue>());
         };
-        if (watch == CallWatch::Plain) {
-            call(&routine);
-        } else if (CallAbandoning(call, &routine, outcome.abandonedProperty, outcome.abandoned)) {
+        bool abandoned = false;
+        {
+            const RunningCall running;
+            if (watch == CallWatch::Plain) {
+                call(&routine);
+            } else {
+                abandoned =
+                    CallAbandoning(call, &routine, outcome.abandonedProperty, outcome.abandoned);
+            }
+        }
+        if (abandoned) {
             return outcome;
         }
         Examine(routine.record, scope, prefill, outcome);

@@ -8,6 +8,7 @@
 #include "chart/SvgWriter.h"
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
+#include "crash/CrashHandlerWatch.h"
 #include "crash/PluginEnding.h"
 #include "crash/StopSignals.h"
 #include "csv/CellNumber.h"
@@ -189,6 +190,9 @@ int Run(const RunOptions& options) {
         resultNames.push_back(parsed.resultName.empty() ? parsed.text : parsed.resultName);
     }
     const std::vector<PanelPlace> places = PanelOptions(options, resultNames);
+    // From the library's start-up code to its last call; its release is outside, once the
+    // outputs are in place.
+    CrashHandlerWatch crashHandlers;
     standin::Plugin plugin(options.pluginPath);
     // The stand-in host checks its own state after every call; the stop signals are the tool's.
     const std::string& pluginPath = plugin.Library().Path();
@@ -234,6 +238,7 @@ int Run(const RunOptions& options) {
             numbers += result.name + " = " + FormatValue(result.number, "empty") + "\n";
         }
     }
+    crashHandlers.Finish();
     // Every output is written before any is put in place, so that they appear together.
     if (svg != nullptr || html != nullptr) {
         std::vector<ChartResult> charted;

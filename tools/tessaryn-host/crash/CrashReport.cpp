@@ -89,4 +89,19 @@ void ReportPluginCrashes() {
 #endif
 }
 
+FixedLine ReplacedCrashHandler() {
+    FixedLine words;
+#if defined(_WIN32)
+    if (SetUnhandledExceptionFilter(OnException) != OnException) {
+        words.Add("unhandled-exception filter");
+    }
+#else
+    if (const int signal = ReplacedCrashSignal(OnSignal)) {
+        words.Add("handler of ");
+        words.Add(SignalName(signal).Terminated());
+    }
+#endif
+    return words;
+}
+
 }  // namespace tessaryn::tool

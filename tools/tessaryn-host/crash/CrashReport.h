@@ -1,6 +1,8 @@
 // The report of a plug-in that crashes the tool, and the handlers that make it.
 #pragma once
 
+#include "text/FixedLine.h"
+
 namespace tessaryn::tool {
 
 // Installs, once at start-up, handlers for the crashes a plug-in can cause: a bad memory
@@ -17,5 +19,11 @@ namespace tessaryn::tool {
 // A crash anywhere else is left to the platform's default. The check's probe processes install
 // their own handlers over these.
 void ReportPluginCrashes();
+
+// What a plug-in replaced of the handlers that ReportPluginCrashes installed: "handler of
+// SIGSEGV (segmentation fault)" for the first crash signal handled otherwise now, "unhandled-
+// exception filter" on Windows (put back as it is read: reading it means setting it); empty
+// when they are the tool's own. Safe on any thread.
+FixedLine ReplacedCrashHandler();
 
 }  // namespace tessaryn::tool

@@ -22,6 +22,8 @@ namespace tessaryn::tool {
 namespace {
 
 std::atomic<long long> g_mainThread{-1};
+// The thread that is ending the process for a plug-in, once one is.
+std::atomic<long long> g_endingThread{-1};
 
 long long ThisThread() {
 #if defined(_WIN32)
@@ -67,6 +69,18 @@ PluginBlame BlamePlugin(uintptr_t faultAddress) {
 
 void EndForPlugin(const char* path, const char* function,
                   std::initializer_list<const char*> words) {
+    // One line, from the first thread to get here: a crash that meets the crash handler watch,
+    // or two threads of the plug-in's, would write two.
+    long long none = -1;
+    if (!g_endingThread.compare_exchange_strong(none, ThisThread()) && none != ThisThread()) {
+        for (;;) {
+#if defined(_WIN32)
+            Sleep(INFINITE);
+#else
+            pause();
+#endif
+        }
+    }
     RemoveTemporaries();
     FixedLine line;
     line.Add("tessaryn-host: plug-in ");

@@ -31,13 +31,15 @@ PluginBlame BlamePlugin(uintptr_t faultAddress);
 
 // Removes the pending temporary output files, writes "tessaryn-host: plug-in PATH: FUNCTION"
 // (or, without a function, "tessaryn-host: plug-in PATH") and the words after it as one line on
-// standard error, and ends the process with status 1. Async-signal-safe.
+// standard error, and ends the process with status 1. Async-signal-safe. Another thread that
+// comes here meanwhile waits for the end, so that one line is written.
 [[noreturn]] void EndForPlugin(const char* path, const char* function,
                                std::initializer_list<const char*> words);
 
 // Notes the calling thread as the tool's main thread; called first thing in main. run, info
-// and demo start no other thread, so while a plug-in is loaded any other thread is one that
-// the plug-in (or a library it loaded) started.
+// and demo start no other thread that could crash or exit (run's CrashHandlerWatch does
+// neither), so while a plug-in is loaded any other thread that does is one that the plug-in
+// (or a library it loaded) started.
 void NoteMainThread();
 bool OnMainThread();
 

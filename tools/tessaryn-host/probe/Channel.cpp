@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "system/EndProcess.h"
 #include "system/WriteAll.h"
 
 namespace tessaryn::check {
@@ -14,10 +15,10 @@ tool::NativeFile g_handle = tool::kNoFile;
 Token g_token{};
 std::mutex g_sending;
 
-// A frame that cannot be written is lost: the checking process then reads the probe's end
-// without it, and reports that.
 void Write(const char* bytes, size_t length) {
-    tool::WriteAll(g_handle, bytes, length);
+    if (tool::WriteAll(g_handle, bytes, length) != tool::WriteStatus::Written) {
+        EndForLostChannel();
+    }
 }
 
 // Appends a field (its length, then its bytes) to a fixed buffer, cut short rather than
@@ -43,6 +44,10 @@ void OpenChannel(intptr_t handle, const Token& token) {
 
 intptr_t ChannelHandle() {
     return g_handle;
+}
+
+void EndForLostChannel() {
+    tool::EndProcess(kChannelLostStatus);
 }
 
 void Send(const std::vector<std::string>& fields) {

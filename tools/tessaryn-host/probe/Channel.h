@@ -19,7 +19,20 @@ void OpenChannel(intptr_t handle, const Token& token);
 // The channel's descriptor or handle, which the plug-in must leave open and in place.
 intptr_t ChannelHandle();
 
-// One message: its word, then its fields. Safe from several threads at once.
+// The exit status of a probe that lost its channel, and what the checking process reports
+// for it: a plug-in closed the probe's descriptors, or put another file in the channel's place.
+constexpr int kChannelLostStatus = 97;
+constexpr const char* kChannelLost =
+    "the plug-in closed the probe's descriptors: the channel on which the probe reports to the "
+    "checking process was closed or replaced";
+
+// Ends the probe with kChannelLostStatus, once a message cannot be sent or the channel is seen
+// closed or replaced: nothing more the probe finds could reach the checking process.
+// Async-signal-safe.
+[[noreturn]] void EndForLostChannel();
+
+// One message: its word, then its fields. Safe from several threads at once. A message that
+// cannot be written ends the probe (EndForLostChannel); so does a fault's.
 void Send(const std::vector<std::string>& fields);
 
 // The message "fault PROPERTY DETAIL" that ends a probe, built without allocating or locking:

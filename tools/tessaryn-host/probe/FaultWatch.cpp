@@ -2,11 +2,13 @@
 #include "probe/FaultWatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "probe/Channel.h"
 #include "probe/MemoryLimit.h"
@@ -59,6 +61,31 @@ void AddStage(tool::FixedLine& line) {
 
 using Line = tool::FixedLine;
 
+// The routine calls begun so far and those running now, for the watch.
+std::atomic<uint64_t> g_callsBegun{0};
+std::atomic<int> g_callsRunning{0};
+// How long the watch lets a call run with the crash handlers replaced, and how long it then
+// waits for the call's next fault once it put the probe's handlers back.
+constexpr std::chrono::milliseconds kLookEvery{100};
+constexpr int kLooksBeforeTakingBack = 5;
+constexpr int kLooksForNextFault = 3;
+// What the watch took back from the plug-in ("handler of SIGSEGV (segmentation fault)"),
+// written before g_takenBack is set.
+Line g_takenBackWhat;
+std::atomic<bool> g_takenBack{false};
+
+// "the plug-in replaced the host's handler of SIGSEGV ... during a call that had not returned
+// 0.5 s later", the start of every report of the watch.
+constexpr const char* kReplaced = "the plug-in replaced the host's ";
+
+void AddReplacement(Line& line) {
+    line.Add(kReplaced);
+    line.Add(g_takenBackWhat.Terminated());
+    line.Add(" during a call that had not returned ");
+    line.Add(static_cast<uint64_t>(kLooksBeforeTakingBack * kLookEvery.count()));
+    line.Add(" ms later");
+}
+
 constexpr const char* kHostLimitReached = "host limit reached";
 
 [[noreturn]] void Finish(Property property, const Line& line) {
@@ -102,8 +129,28 @@ void DescribeAccess(const Region* region, uintptr_t address, const char* access,
     line.Add(region->name);
 }
 
+// A fault once the watch took the crash handlers back: the call was faulting over and over
+// under the plug-in's handler, or faulted anew. `access` is null for a fault of no address.
+[[noreturn]] void ReportLoop(uintptr_t address, const char* access, const char* what) {
+    Line line;
+    AddReplacement(line);
+    line.Add("; with the host's handler back, the call faulted at once: ");
+    line.Add(what);
+    if (access != nullptr) {
+        line.Add(" on a ");
+        line.Add(access);
+        line.Add(" at ");
+        line.AddHex(address);
+    }
+    line.Add(" (a fault loop: a handler that returns without mending a fault makes it recur)");
+    Finish(Property::HostState, line);
+}
+
 // `access` is "read", "write" or "access" where the platform does not say.
 [[noreturn]] void ReportAccess(uintptr_t address, const char* access, const char* what) {
+    if (g_takenBack.load()) {
+        ReportLoop(address, access, what);
+    }
     Line line;
     const Region* region = RegionAt(address);
     if (region == nullptr) {
@@ -120,6 +167,9 @@ void DescribeAccess(const Region* region, uintptr_t address, const char* access,
 }
 
 [[noreturn]] void ReportCrash(Property property, const char* what) {
+    if (g_takenBack.load()) {
+        ReportLoop(0, nullptr, what);
+    }
     Line line;
     AddStage(line);
     line.Add(what);
@@ -211,7 +261,62 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 
 #endif
 
+// Puts the probe's crash handlers back where the plug-in replaced them, saying what it took
+// back; false when they are the probe's own.
+bool TakeBack() {
+#if defined(_WIN32)
+    if (SetUnhandledExceptionFilter(OnException) == OnException) {
+        return false;
+    }
+    g_takenBackWhat.Add("unhandled-exception filter");
+#else
+    const int signal = tool::ReplacedCrashSignal(OnSignal);
+    if (signal == 0) {
+        return false;
+    }
+    g_takenBackWhat.Add("handler of ");
+    g_takenBackWhat.Add(tool::SignalName(signal).Terminated());
+#endif
+    g_takenBack.store(true);
+#if !defined(_WIN32)
+    tool::RestoreCrashSignals(OnSignal);
+#endif
+    return true;
+}
+
+// The watch: a call that keeps running with the handlers replaced has them taken back, and
+// ends the probe with its next fault, or with the replacement when none comes.
+[[noreturn]] void WatchCalls() {
+    uint64_t watched = 0;
+    int looks = 0;
+    for (;;) {
+        std::this_thread::sleep_for(kLookEvery);
+        const uint64_t begun = g_callsBegun.load();
+        if (g_callsRunning.load() == 0 || begun != watched) {
+            watched = begun;
+            looks = 0;
+            continue;
+        }
+        if (++looks < kLooksBeforeTakingBack || !TakeBack()) {
+            continue;
+        }
+        std::this_thread::sleep_for(kLookEvery * kLooksForNextFault);
+        Line line;
+        AddReplacement(line);
+        Finish(Property::HostState, line);
+    }
+}
+
 }  // namespace
+
+RunningCall::RunningCall() {
+    g_callsBegun.fetch_add(1);
+    g_callsRunning.fetch_add(1);
+}
+
+RunningCall::~RunningCall() {
+    g_callsRunning.fetch_sub(1);
+}
 
 void ReportHostLimit(standin::HostLimit limit) {
     if (limit == standin::HostLimit::Memory && NearMemoryLimit()) {
@@ -229,8 +334,20 @@ void ReportHostLimit(standin::HostLimit limit) {
     Finish(g_crashProperty.load(), line);
 }
 
-bool IsHostLimit(const std::string& detail) {
-    return detail.compare(0, std::strlen(kHostLimitReached), kHostLimitReached) == 0;
+const char* WhyProbedNoFurther(const std::string& detail) {
+    const auto starts = [&](const char* words) {
+        return detail.compare(0, std::strlen(words), words) == 0;
+    };
+    if (starts(kHostLimitReached)) {
+        return "a call reached the host's limit";
+    }
+    if (starts(kReplaced)) {
+        return "a call took over the host's crash handlers";
+    }
+    if (starts(kChannelLost)) {
+        return "a call closed the probe's channel";
+    }
+    return nullptr;
 }
 
 Property RunningProperty() {
@@ -293,6 +410,8 @@ void InstallFaultReports(Property crashProperty) {
     // A routine that overflows its stack is reported too.
     tool::HandleCrashSignals(OnSignal);
 #endif
+    // Detached: the probe's end ends it.
+    std::thread(WatchCalls).detach();
 }
 
 std::vector<WatchedMapping> WatchedMappings() {

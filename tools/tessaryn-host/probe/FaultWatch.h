@@ -16,7 +16,23 @@ namespace tessaryn::check {
 // array and its guard pages, a record handed to the plug-in) breaks that region's property and
 // is reported with the region's name; any other fault, an abort included, breaks the probe's
 // crash property. Either way the probe process sends one "fault" message and ends.
+//
+// A thread of the probe's also watches the routine calls (RunningCall): once one has run for
+// half a second with the crash handlers no longer the probe's (the plug-in's own, which may
+// return from a fault it cannot mend, so that the fault recurs for ever), the watch puts the
+// probe's back, and the call's next fault, or else the replacement itself, ends the probe under
+// host-state.
 void InstallFaultReports(Property crashProperty);
+
+// A routine call running, from construction to destruction, for the watch of
+// InstallFaultReports.
+class RunningCall {
+  public:
+    RunningCall();
+    ~RunningCall();
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+};
 
 // Changes the crash property as a probe goes from one stage to the next (loading the library,
 // reading the table, calling routines). `stage`, a string literal or null, names what runs
@@ -44,9 +60,12 @@ constexpr size_t kMostWatched = 16384;
 // emulator); elsewhere such a fault ends the probe, and this is never true.
 bool CallAbandoning(void (*call)(void* data), void* data, Property& property, std::string& detail);
 
-// Whether a fault's detail is ReportHostLimit's: the calls after it would only meet the limit
-// again, each in a process of its own.
-bool IsHostLimit(const std::string& detail);
+// Why a function is probed no further after a call that ended its probe with this fault's
+// detail: "a call reached the host's limit" (ReportHostLimit's: the calls after it would only
+// meet the limit again, each in a process of its own), "a call took over the host's crash
+// handlers" (the watch's), "a call closed the probe's channel" (kChannelLost); null for any
+// other fault.
+const char* WhyProbedNoFurther(const std::string& detail);
 
 // Ends the probe with "Init tried to WHAT" ("the plug-in tried to WHAT" during routine calls)
 // under the crash property: a call that the probe's system-call filter refused (ProbeReach.h).

@@ -86,6 +86,9 @@ struct Descriptor {
     uint64_t identity[3] = {};
 };
 
+// Descriptors() lists the channel after the three standard ones.
+constexpr size_t kChannelDescriptor = 3;
+
 #if defined(_WIN32)
 
 // The handle and its flags. Not its file type: for a pipe that is a round trip to the wine
@@ -368,6 +371,10 @@ std::string HostStateChange() {
         const Descriptor& a = g_kept->descriptors[k];
         const Descriptor& b = now.descriptors[k];
         if (a.open != b.open || std::memcmp(a.identity, b.identity, sizeof a.identity) != 0) {
+            // The change could not be reported on the channel itself.
+            if (k == kChannelDescriptor) {
+                EndForLostChannel();
+            }
             changes.push_back(std::string(a.name) + (b.open ? " was replaced" : " was closed"));
         }
     }

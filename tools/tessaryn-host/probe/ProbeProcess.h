@@ -45,6 +45,8 @@ class ProbeProcess {
     std::vector<std::string> Finish();
     // How the probe ended: "exit status 3", "signal 11 (Segmentation fault)"; after Finish.
     const std::string& EndDescription() const { return end_; }
+    // The probe's exit status, or -1 when a signal ended it; after Finish.
+    int ExitStatus() const { return exitStatus_; }
     // What the probe wrote to standard output and error: its first 64 KiB, and how many bytes
     // in all.
     const std::string& Output() const { return output_; }
@@ -75,6 +77,7 @@ class ProbeProcess {
     std::string output_;
     size_t outputBytes_ = 0;
     std::string end_;
+    int exitStatus_ = -1;
 };
 
 // Makes this process the child subreaper of everything it starts (Linux; nothing elsewhere),

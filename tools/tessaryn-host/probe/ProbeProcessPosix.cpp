@@ -240,7 +240,8 @@ bool ProbeProcess::Wait(std::chrono::milliseconds limit) {
         end_ =
             "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     } else {
-        end_ = "exit status " + std::to_string(WEXITSTATUS(status));
+        exitStatus_ = WEXITSTATUS(status);
+        end_ = "exit status " + std::to_string(exitStatus_);
     }
     return true;
 }

@@ -156,6 +156,7 @@ void ProbeProcess::Reap() {
     WaitForSingleObject(AsHandle(process_), INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(AsHandle(process_), &code);
+    exitStatus_ = static_cast<int>(code);
     char text[48];
     std::snprintf(text, sizeof text, "exit status 0x%lX", static_cast<unsigned long>(code));
     end_ = text;

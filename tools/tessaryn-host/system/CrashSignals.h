@@ -12,6 +12,15 @@ namespace tessaryn::tool {
 // that calls plug-ins.
 void HandleCrashSignals(void (*handler)(int, siginfo_t*, void*));
 
+// The first of those signals whose handling is no longer what HandleCrashSignals(handler) set
+// (another handler, or other flags: a plug-in's own, as a runtime with a collector installs),
+// or 0 when every one is. Reads only; safe on any thread.
+int ReplacedCrashSignal(void (*handler)(int, siginfo_t*, void*));
+
+// Puts `handler` back on those signals as HandleCrashSignals set it, from any thread: the
+// alternate stack stays the one of the thread that installed it.
+void RestoreCrashSignals(void (*handler)(int, siginfo_t*, void*));
+
 }  // namespace tessaryn::tool
 
 #endif
