@@ -71,6 +71,28 @@ tool_case(check_reads_past_every_call STATUS 1 ARGS check --plugin $<TARGET_FILE
 # A routine that asks for more result arrays than the fault watch holds meets the host's limit:
 # returns fails with the limit named, not as an exception, and the function is probed no
 # further.
+# Causes named as they are, each within a few seconds, the function then probed no further: a
+# fault loop under a handler of the plug-in's (the probe's watch takes its handlers back from
+# the call that does not return), a thread of the plug-in's that writes into a result array
+# after its call returned, a call that closes the probe's channel.
+function(check_cause fault property detail skipped)
+  string(TOLOWER "${fault}" fault)
+  tool_case(check_cause_${fault} STATUS 1 ARGS check --json --plugin $<TARGET_FILE:faulty_${fault}>
+    STDOUT "{\"property\": \"${property}\", \"result\": \"fail\"" "${detail}"
+           "\"detail\": \"not checked: ${skipped}\"}" "\"failed\": 1}")
+  set_tests_properties(tool_check_cause_${fault} PROPERTIES TIMEOUT 10)
+endfunction()
+check_cause(LOOP host-state
+  "during a call that had not returned 500 ms later; with the host's handler back, the call faulted at once: "
+  "a call took over the host's crash handlers")
+if(NOT WIN32)
+  check_cause(LATE_WRITE bounds
+    "a thread of the plug-in's, outside every call, made a write at byte 4096 of the mapping of a result array of an earlier call, "
+    "a thread of the plug-in's wrote into the host's memory after a call returned")
+  check_cause(CLOSES_DESCRIPTORS host-state
+    "the plug-in closed the probe's descriptors: the channel on which the probe reports to the checking process was closed or replaced"
+    "a call closed the probe's channel")
+endif()
 tool_case(check_exhausts_host STATUS 1 ARGS check --json
   --plugin $<TARGET_FILE:faulty_exhausts_host>
   STDOUT "{\"property\": \"returns\", \"result\": \"fail\""

@@ -123,6 +123,15 @@ plugin_tampers(rounds_up rounds_up ": loading changed the host's floating-point 
                "Close/3")
 plugin_tampers(rounds_up_in_call rounds_up_in_call
                ": Half changed the host's floating-point environment: rounding" "Close/3 + Half(5)")
+# A plug-in that takes over the tool's crash handlers, here with one that returns from a null
+# write it cannot mend, so that the write faults again for ever: the run ends within a second.
+set(TAKEN_HANDLER "handler of SIGSEGV (segmentation fault)")
+if(WIN32)
+  set(TAKEN_HANDLER "unhandled-exception filter")
+endif()
+plugin_tampers(fault_loop loop ": Half replaced the tool's ${TAKEN_HANDLER}, which reports its crashes"
+               "Close + Half(-1/0)")
+set_tests_properties(tool_run_fault_loop PROPERTIES TIMEOUT 10)
 plugin_tampers(exhausts_host exhausts_host
                ": Half: host limit reached: more than 1048576 result arrays in one call" "Half(1)")
 

@@ -42,6 +42,14 @@ HostArray::HostArray(int32_t length, Placement placement, const char* name)
 CheckCall::CheckCall(int32_t barCount, const float* close, Placement placement, Prefill prefill)
     : barCount_(barCount), close_(close), placement_(placement), prefill_(prefill) {}
 
+CheckCall::~CheckCall() {
+    for (std::unique_ptr<HostArray>& array : arrays_) {
+        ReturnedArray kept(array->Buffer().MappingBegin(), array->Buffer().MappingEnd());
+        array.reset();
+        kept.Reserve();
+    }
+}
+
 FormulaValue CheckCall::NewArray() {
     const size_t length = static_cast<size_t>(barCount_ > 0 ? barCount_ : 0);
     const standin::HostLimit limit =

@@ -24,6 +24,7 @@ class HostArray {
     // Argument arrays belong to the host: the plug-in may read them, never write them.
     void MakeReadOnly() { buffer_.Protect(support::GuardedBuffer::Access::Read); }
     void MakeWritable() { buffer_.Protect(support::GuardedBuffer::Access::ReadWrite); }
+    const support::GuardedBuffer& Buffer() const { return buffer_; }
 
   private:
     support::GuardedBuffer buffer_;
@@ -46,6 +47,8 @@ uint32_t PrefillBits(Prefill prefill, size_t index);
 class CheckCall : public standin::CurrentCall {
   public:
     CheckCall(int32_t barCount, const float* close, Placement placement, Prefill prefill);
+    // The result arrays are freed, their ranges kept without access (ReturnedArray).
+    ~CheckCall();
     CheckCall(const CheckCall&) = delete;
     CheckCall& operator=(const CheckCall&) = delete;
 

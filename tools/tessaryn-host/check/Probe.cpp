@@ -7,6 +7,7 @@
 #include "check/FunctionProbe.h"
 #include "check/ProbedPlugin.h"
 #include "host/EntryPoints.h"
+#include "probe/FaultWatch.h"
 #include "probe/HostState.h"
 #include "probe/MemoryLimit.h"
 #include "standin/HostError.h"
@@ -100,19 +101,7 @@ std::vector<size_t> Range(size_t first, size_t count) {
     return list;
 }
 
-void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
-    KeepHostState();
-    // Whether the file is a plug-in is the loader's answer, as in `run`: a refusal ends the
-    // probe with it, for the checker to refuse the file in its words.
-    std::unique_ptr<Loaded> loaded;
-    try {
-        loaded = std::make_unique<Loaded>(settings);
-    } catch (const standin::HostError& refusal) {
-        Send({"refused", refusal.what()});
-        return;
-    }
-    Loaded& plugin = *loaded;
-    ReadBackHostState("after loading the library");
+void ProbeLoaded(Loaded& plugin, const CheckSettings& settings, const ProbeRequest& request) {
     switch (request.kind) {
         case ProbeKind::Load:
             LoadProbe(plugin);
@@ -151,6 +140,23 @@ void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
         default:
             CopyProbe(plugin, entry, cases, request.cases);
     }
+}
+
+void RunProbeKind(const CheckSettings& settings, const ProbeRequest& request) {
+    KeepHostState();
+    // Whether the file is a plug-in is the loader's answer, as in `run`: a refusal ends the
+    // probe with it, for the checker to refuse the file in its words.
+    std::unique_ptr<Loaded> loaded;
+    try {
+        loaded = std::make_unique<Loaded>(settings);
+    } catch (const standin::HostError& refusal) {
+        Send({"refused", refusal.what()});
+        return;
+    }
+    ReadBackHostState("after loading the library");
+    ProbeLoaded(*loaded, settings, request);
+    // While the library is still loaded: its threads run its code.
+    AwaitPluginThreads();
 }
 
 }  // namespace

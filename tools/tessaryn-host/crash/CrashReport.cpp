@@ -92,7 +92,11 @@ void ReportPluginCrashes() {
 FixedLine ReplacedCrashHandler() {
     FixedLine words;
 #if defined(_WIN32)
-    if (SetUnhandledExceptionFilter(OnException) != OnException) {
+    // Reading the filter means setting it: the plug-in's goes straight back, so that a fault
+    // loop under it goes on until the run ends, rather than its next fault racing the end.
+    const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(OnException);
+    if (current != OnException) {
+        SetUnhandledExceptionFilter(current);
         words.Add("unhandled-exception filter");
     }
 #else

@@ -22,8 +22,8 @@ void ReportPluginCrashes();
 
 // What a plug-in replaced of the handlers that ReportPluginCrashes installed: "handler of
 // SIGSEGV (segmentation fault)" for the first crash signal handled otherwise now, "unhandled-
-// exception filter" on Windows (put back as it is read: reading it means setting it); empty
-// when they are the tool's own. Safe on any thread.
+// exception filter" on Windows; empty when they are the tool's own. Changes nothing. Safe on
+// any thread.
 FixedLine ReplacedCrashHandler();
 
 }  // namespace tessaryn::tool
