@@ -64,8 +64,11 @@ set(ILL "SIGILL (illegal instruction)")
 if(WIN32)
   set(SEGV "access violation (exception 0xc0000005)")
   set(ILL "illegal instruction (exception 0xc000001d)")
+  # Under wine a stack overflow leaves no room for any handler and ends the thread it struck:
+  # the tool's watch of its crash handlers sees the calling thread gone.
+  plugin_crash(stack routines_crash "ExampleMACD crashed: the thread that called it ended without a report"
+               run --data ${DATA}/bars.csv "ExampleMACD()")
 else()
-  # Under wine a stack overflow leaves no room for any handler: wine ends the process itself.
   plugin_crash(stack routines_crash "ExampleMACD crashed: ${SEGV}" run --data ${DATA}/bars.csv "ExampleMACD()")
 endif()
 plugin_crash(illegal_instruction routines_crash "ExampleMA crashed: ${ILL}"

@@ -7,6 +7,7 @@
 #include "crash/CrashReport.h"
 #include "crash/PluginEnding.h"
 #include "standin/PluginCallMark.h"
+#include "system/EndProcess.h"
 
 namespace tessaryn::tool {
 
@@ -33,15 +34,38 @@ void Look() {
                  {" replaced the tool's ", replaced.Terminated(), ", which reports its crashes"});
 }
 
+#if defined(_WIN32)
+// The thread that calls the plug-in ended without a word, as a stack overflow ends it under
+// wine: the run cannot finish, and a status of 0 would say it did.
+[[noreturn]] void EndWithoutMainThread() {
+    const standin::PluginCallPlace place = standin::AnyPluginCall();
+    if (place.path != nullptr) {
+        EndForPlugin(place.path, place.function,
+                     {" crashed: the thread that called it ended without a report"});
+    }
+    EndProcess(1);
+}
+#endif
+
 }  // namespace
 
 CrashHandlerWatch::CrashHandlerWatch()
-    : thread_([this] {
+    :
+#if defined(_WIN32)
+      mainThread_(CallingThread()),
+#endif
+      thread_([this] {
           std::unique_lock<std::mutex> held(lock_);
           while (!wake_.wait_for(held, kLookEvery, [this] { return stopping_; })) {
+#if defined(_WIN32)
+              if (int code = 0; ThreadEnded(mainThread_, code)) {
+                  EndWithoutMainThread();
+              }
+#endif
               Look();
           }
-      }) {}
+      }) {
+}
 
 CrashHandlerWatch::~CrashHandlerWatch() {
     Stop();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,10 @@ class CrashHandlerWatch {
   private:
     void Stop();
 
+#if defined(_WIN32)
+    // The thread that calls the plug-in: the process ends with it (EndAfterThread).
+    intptr_t mainThread_;
+#endif
     std::mutex lock_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -113,6 +113,7 @@ const Kept* KeptAt(uintptr_t address) {
     }
     return nullptr;
 }
+
 // How long the watch lets a call run with the crash handlers replaced, and how long it then
 // waits for the call's next fault once it put the probe's handlers back.
 constexpr std::chrono::milliseconds kLookEvery{100};
@@ -205,14 +206,11 @@ void DescribeAccess(const Region* region, uintptr_t address, const char* access,
     const Region* region = RegionAt(address);
     const Kept* kept = region == nullptr ? KeptAt(address) : nullptr;
     if (kept != nullptr) {
-        if (t_inCall) {
-            line.Add(access);
-            line.Add(" at byte ");
-        } else {
+        if (!t_inCall) {
             line.Add(kByPluginThread);
-            line.Add(access);
-            line.Add(" at byte ");
         }
+        line.Add(access);
+        line.Add(" at byte ");
         line.Add(static_cast<uint64_t>(address - kept->begin));
         line.Add(" of the mapping of a result array of an earlier call, ");
         line.Add(static_cast<uint64_t>(NowMilliseconds() - kept->returnedAt));
@@ -352,11 +350,17 @@ bool TakeBack() {
 
 // The watch: a call that keeps running with the handlers replaced has them taken back, and
 // ends the probe with its next fault, or with the replacement when none comes.
-[[noreturn]] void WatchCalls() {
+[[noreturn]] void WatchCalls([[maybe_unused]] intptr_t mainThread) {
     uint64_t watched = 0;
     int looks = 0;
     for (;;) {
         std::this_thread::sleep_for(kLookEvery);
+#if defined(_WIN32)
+        // The process ends as it would have without the watch.
+        if (int code = 0; tool::ThreadEnded(mainThread, code)) {
+            tool::EndProcess(code);
+        }
+#endif
         const uint64_t begun = g_callsBegun.load();
         if (g_callsRunning.load() == 0 || begun != watched) {
             watched = begun;
@@ -390,11 +394,13 @@ RunningCall::~RunningCall() {
 ReturnedArray::ReturnedArray(const char* begin, const char* end) {
     const std::lock_guard<std::mutex> held(g_keeping);
     const int64_t now = NowMilliseconds();
-    // The oldest go first: those kept long enough, and the one whose slot is wanted.
-    for (int n = 1; n < kKeptSlots; ++n) {
+    // From the oldest on, those kept long enough go; then the one whose slot is wanted.
+    for (int n = 0; n < kKeptSlots; ++n) {
         Kept& old = g_kept[(g_nextKept + n) % kKeptSlots];
-        if (old.state.load(std::memory_order_relaxed) != kReady ||
-            now - old.returnedAt < kKeptFor) {
+        if (old.state.load(std::memory_order_relaxed) != kReady) {
+            continue;
+        }
+        if (now - old.returnedAt < kKeptFor) {
             break;
         }
         ReleaseKept(old);
@@ -554,7 +560,11 @@ void InstallFaultReports(Property crashProperty) {
     tool::HandleCrashSignals(OnSignal);
 #endif
     // Detached: the probe's end ends it.
-    std::thread(WatchCalls).detach();
+#if defined(_WIN32)
+    std::thread(WatchCalls, tool::CallingThread()).detach();
+#else
+    std::thread(WatchCalls, intptr_t{0}).detach();
+#endif
 }
 
 std::vector<WatchedMapping> WatchedMappings() {

@@ -14,4 +14,21 @@ void EndProcess(int status) noexcept {
     _exit(status);
 }
 
+intptr_t CallingThread() noexcept {
+    HANDLE thread = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return reinterpret_cast<intptr_t>(thread);
+}
+
+bool ThreadEnded(intptr_t thread, int& code) noexcept {
+    const HANDLE handle = reinterpret_cast<HANDLE>(thread);
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(handle, 0) != WAIT_OBJECT_0 || !GetExitCodeThread(handle, &exitCode)) {
+        return false;
+    }
+    code = static_cast<int>(exitCode);
+    return true;
+}
+
 }  // namespace tessaryn::tool
