@@ -5,6 +5,7 @@
 #include <new>
 
 #include "probe/MemoryLimit.h"
+#include "probe/ReturnedArrays.h"
 #include "standin/Plugin.h"
 
 namespace tessaryn::check {

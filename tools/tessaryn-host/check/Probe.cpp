@@ -10,6 +10,7 @@
 #include "probe/FaultWatch.h"
 #include "probe/HostState.h"
 #include "probe/MemoryLimit.h"
+#include "probe/ReturnedArrays.h"
 #include "standin/HostError.h"
 #include "standin/RecordRules.h"
 

@@ -74,30 +74,6 @@ const char* WhyProbedNoFurther(const std::string& detail);
 // Async-signal-safe.
 [[noreturn]] void ReportRefusedCall(const char* what);
 
-// Keeps the address range of a result array whose call returned without access for a second
-// (for the last kMostKept arrays at most), so that a write there by a thread of the plug-in's,
-// or a later call, faults and is named as such rather than landing in whatever the range would
-// hold next. Call with the array's mapping before it is freed, then ReserveReturned once it is.
-class ReturnedArray {
-  public:
-    static constexpr size_t kMostKept = 1024;
-    ReturnedArray(const char* begin, const char* end);
-    // Takes the range, now freed, without access; a range that another mapping took meanwhile
-    // is left to it.
-    void Reserve();
-    ReturnedArray(const ReturnedArray&) = delete;
-    ReturnedArray& operator=(const ReturnedArray&) = delete;
-
-  private:
-    int slot_;
-};
-
-// At the probe's end: waits, at most half a second after the last call returned, for threads
-// that the plug-in started to end, so that what one of them does late (a write into a result
-// array after its call returned) is seen before the probe's process ends them. Linux only: the
-// thread count is read from /proc.
-void AwaitPluginThreads();
-
 // A watched region's mapping, whose first and last pages must stay without access.
 struct WatchedMapping {
     uintptr_t begin;
