@@ -33,7 +33,7 @@ bad_csv(no_such_day             "no_such_day.csv:4: column 1 (Date): '2025-02-29
 bad_csv(slash_ambiguous_fraction "give --date-format %d/%m/%Y %H:%M:%S or --date-format %m/%d/%Y %H:%M:%S\n")
 # Spreadsheet serials are offered for a date column of them, never taken unasked.
 bad_csv(excel_serials           "excel_serials.csv:2: column 1 (Date): '45351.395833333336' is not a date in a known form; give its form with --date-format, such as excel\n")
-bad_csv(time_only_days          "time_only_days.csv: line 4 (09:31) is out of order after line 3 (09:30): the rows run newest first until then; times without a date, such as '15:59', are read as the times of one day only when they run oldest first")
+bad_csv(time_only_days          "time_only_days.csv: column 1 (Time): line 4 (09:31) is out of order after line 3 (09:30): the rows run newest first until then; times without a date, such as '15:59', are read as the times of one day only when they run oldest first")
 bad_csv(percent                 "percent.csv:2: column 2 (Close): '5%' is not a number")
 bad_csv(out_of_range            "out_of_range.csv:2: column 2 (Close): '1e39' is out of the single range")
 bad_csv(bad_grouping            "bad_grouping.csv:2: column 2 (Close): '1,23.4' is not a number")
@@ -52,7 +52,7 @@ bad_csv(decimal_misfit   "decimal_misfit.csv:3: column 2 (Close): '1.5' is not a
 bad_csv(offsets_mixed    "line 3 (2025-01-01T11:00:00Z) gives its offset from UTC, but line 2 (2025-01-01T10:00:00) gives none")
 bad_csv(offset_past_9999 "offset_past_9999.csv:2: column 1 (Date): '9999-12-31T23:59:58-14:00' lies outside the years 1000 to 9999")
 bad_csv(long_format      "line 3 (Jan 1 2000) repeats the date of line 2 (Jan 1 2000); a file of several series keeps one with --where COLUMN=VALUE")
-bad_csv(stacked_series   "stacked_series.csv: line 4 (2000-01-03) is out of order after line 3 (2000-01-04): the rows run oldest first until then; the column symbol changes there from 'MSFT', as in a file of several series stacked: keep one with --where symbol=MSFT\n")
+bad_csv(stacked_series   "stacked_series.csv: column 2 (date): line 4 (2000-01-03) is out of order after line 3 (2000-01-04): the rows run oldest first until then; the column symbol changes there from 'MSFT', as in a file of several series stacked: keep one with --where symbol=MSFT\n")
 bad_csv(date_hint        "'Jan 1 2000 x' is not a date in a known form; give its form with --date-format, such as %b %d %Y x")
 # Input reaches messages with its control bytes and malformed UTF-8 escaped, a NUL included.
 string(ASCII 27 ESC)

@@ -145,7 +145,9 @@ const DateColumn* ChooseDates(FileBars& read, Layout& layout, std::vector<Column
             result = date.times->Finish();
         } catch (const InputError& error) {
             if (!date.weak) {
-                ThrowAfter(bars.source + ": ", error);
+                // The fault spans lines, which the message names; the column is said here.
+                ThrowAfter(bars.source + ": " + ColumnText(date.fields[0], date.name) + ": ",
+                           error);
             }
             if (date.name.empty()) {
                 date.fault = TextOf(error);
