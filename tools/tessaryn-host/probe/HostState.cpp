@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -103,11 +104,27 @@ Descriptor Describe(const char* name, HANDLE handle) {
     return descriptor;
 }
 
+// A handle that an earlier one is (standard output and error are one pipe in a probe) is asked
+// about once.
 std::vector<Descriptor> Descriptors() {
-    return {Describe("standard input", GetStdHandle(STD_INPUT_HANDLE)),
-            Describe("standard output", GetStdHandle(STD_OUTPUT_HANDLE)),
-            Describe("standard error", GetStdHandle(STD_ERROR_HANDLE)),
-            Describe("the probe's channel", reinterpret_cast<HANDLE>(ChannelHandle()))};
+    const struct {
+        const char* name;
+        HANDLE handle;
+    } handles[] = {{"standard input", GetStdHandle(STD_INPUT_HANDLE)},
+                   {"standard output", GetStdHandle(STD_OUTPUT_HANDLE)},
+                   {"standard error", GetStdHandle(STD_ERROR_HANDLE)},
+                   {"the probe's channel", reinterpret_cast<HANDLE>(ChannelHandle())}};
+    std::vector<Descriptor> descriptors;
+    for (size_t k = 0; k < std::size(handles); ++k) {
+        size_t same = 0;
+        while (same < k && handles[same].handle != handles[k].handle) {
+            ++same;
+        }
+        descriptors.push_back(same < k ? descriptors[same]
+                                       : Describe(handles[k].name, handles[k].handle));
+        descriptors.back().name = handles[k].name;
+    }
+    return descriptors;
 }
 
 // A page of the probe's own that no code may touch, and whether the probe's vectored handler,

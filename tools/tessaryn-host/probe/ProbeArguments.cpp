@@ -10,6 +10,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace tessaryn::check {
@@ -35,16 +37,40 @@ Number ReadNumber(const char* option, std::string_view text) {
     return value;
 }
 
+// The request as its pipe brings it, up to the pipe's end, which the parent closes once it
+// wrote it.
+std::string ReadRequest(intptr_t pipe) {
+    std::string text;
+    char buffer[4096];
+#if defined(_WIN32)
+    DWORD got = 0;
+    while (text.size() <= kLongestPayload &&
+           ReadFile(reinterpret_cast<HANDLE>(pipe), buffer, sizeof buffer, &got, nullptr) &&
+           got > 0) {
+        text.append(buffer, got);
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(pipe));
+#else
+    ssize_t got = 0;
+    while (text.size() <= kLongestPayload &&
+           (got = read(static_cast<int>(pipe), buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(static_cast<int>(pipe));
+#endif
+    return text;
+}
+
 }  // namespace
 
 std::string ProbeCommandLine(const std::string& program, const CheckSettings& settings,
-                             const ProbeRequest& request, intptr_t channel) {
+                             intptr_t requestPipe, intptr_t channel) {
     const std::string values[kOptions] = {
         "\"" + settings.pluginPath + "\"",
         std::to_string(settings.seed),
         std::to_string(settings.threads),
         std::to_string(settings.level),
-        EncodeRequest(request),
+        std::to_string(static_cast<uintptr_t>(requestPipe)),
         std::to_string(static_cast<uintptr_t>(channel)),
         TokenText(settings.token),
     };
@@ -77,7 +103,8 @@ ProbeStart ReadProbeArguments(const char* const* arguments) {
     start.settings.seed = ReadNumber<uint64_t>(kOptionNames[kSeed], values[kSeed]);
     start.settings.threads = ReadNumber<int>(kOptionNames[kThreads], values[kThreads]);
     start.settings.level = ReadNumber<int>(kOptionNames[kLevel], values[kLevel]);
-    start.request = DecodeRequest(values[kRequest]);
+    start.request = DecodeRequest(ReadRequest(
+        static_cast<intptr_t>(ReadNumber<uintptr_t>(kOptionNames[kRequest], values[kRequest]))));
     start.channel =
         static_cast<intptr_t>(ReadNumber<uintptr_t>(kOptionNames[kChannel], values[kChannel]));
     if (!ParseToken(values[kToken], start.settings.token)) {

@@ -17,14 +17,17 @@ struct ProbeStart {
 };
 
 // The whole command line of a probe process: `program` quoted, the check's settings, the
-// request, the inherited handle of the channel and the run's token, each after its option.
+// inherited handle of the pipe that brings its request, that of the channel and the run's
+// token, each after its option. The request comes later, on its pipe: a probe process can
+// be started ahead, while the one before it runs.
 std::string ProbeCommandLine(const std::string& program, const CheckSettings& settings,
-                             const ProbeRequest& request, intptr_t channel);
+                             intptr_t requestPipe, intptr_t channel);
 
 // Whether the arguments (main's, after the program) are a probe process's: its options, in
 // ProbeCommandLine's order.
 bool IsProbeArguments(int count, const char* const* arguments);
-// The probe that such arguments start. Throws tool::InputError when a value does not read.
+// The probe that such arguments start, its request read from its pipe (waiting for it). Throws
+// tool::InputError when a value or the request does not read.
 ProbeStart ReadProbeArguments(const char* const* arguments);
 
 // Opens the channel that the probe process inherited, so that no process the plug-in starts

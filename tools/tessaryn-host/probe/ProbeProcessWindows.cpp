@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "probe/ProbeArguments.h"
 #include "standin/HostError.h"
@@ -57,28 +58,53 @@ void PrepareProbing() {
     }
 }
 
-ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& request, Body)
-    : frames_(settings.token) {
+namespace {
+
+// A probe process started and waiting for its request on a pipe of its own. A process starts
+// slowly on Windows, under wine above all (tens of milliseconds, most of a short probe's
+// time), so the next probe starts while one runs.
+struct Started {
+    // The settings it was started with, which every probe of one check shares.
+    std::string settings;
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+    HANDLE channel = nullptr;
+    HANDLE output = nullptr;
+    HANDLE request = nullptr;
+};
+
+std::string SettingsKey(const CheckSettings& settings) {
+    return settings.pluginPath + '\n' + std::to_string(settings.seed) + ' ' +
+           std::to_string(settings.threads) + ' ' + std::to_string(settings.level) + ' ' +
+           TokenText(settings.token);
+}
+
+Started StartProbe(const CheckSettings& settings) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE channelRead = nullptr;
     HANDLE channelWrite = nullptr;
     HANDLE outputRead = nullptr;
     HANDLE outputWrite = nullptr;
+    HANDLE requestRead = nullptr;
+    HANDLE requestWrite = nullptr;
     if (!CreatePipe(&channelRead, &channelWrite, &inherit, 0) ||
         !CreatePipe(&outputRead, &outputWrite, &inherit, 1 << 16) ||
+        !CreatePipe(&requestRead, &requestWrite, &inherit, 0) ||
         !SetHandleInformation(channelRead, HANDLE_FLAG_INHERIT, 0) ||
-        !SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0)) {
+        !SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0) ||
+        !SetHandleInformation(requestWrite, HANDLE_FLAG_INHERIT, 0)) {
         throw standin::HostError("cannot create the pipes of a probe process");
     }
     HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr);
-    const std::string command = ProbeCommandLine(ProgramPath(), settings, request,
-                                                 reinterpret_cast<intptr_t>(channelWrite));
+    const std::string command =
+        ProbeCommandLine(ProgramPath(), settings, reinterpret_cast<intptr_t>(requestRead),
+                         reinterpret_cast<intptr_t>(channelWrite));
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
 
     // Only the probe's own ends are inherited.
-    HANDLE inherited[] = {channelWrite, outputWrite, nul};
+    HANDLE inherited[] = {channelWrite, outputWrite, requestRead, nul};
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<char> attributes(size);
@@ -119,21 +145,56 @@ ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& re
     DeleteProcThreadAttributeList(list);
     CloseHandle(channelWrite);
     CloseHandle(outputWrite);
+    CloseHandle(requestRead);
     CloseHandle(nul);
     if (!started) {
+        const DWORD error = GetLastError();
         CloseHandle(channelRead);
         CloseHandle(outputRead);
+        CloseHandle(requestWrite);
         CloseHandle(job);
-        throw standin::HostError("cannot start a probe process: error " +
-                                 std::to_string(GetLastError()));
+        throw standin::HostError("cannot start a probe process: error " + std::to_string(error));
     }
     AssignProcessToJobObject(job, info.hProcess);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
-    process_ = reinterpret_cast<intptr_t>(info.hProcess);
-    channel_ = reinterpret_cast<intptr_t>(channelRead);
-    outputPipe_ = reinterpret_cast<intptr_t>(outputRead);
-    exitWatch_ = reinterpret_cast<intptr_t>(job);
+    return {SettingsKey(settings), info.hProcess, job, channelRead, outputRead, requestWrite};
+}
+
+// Ends a probe that was started ahead and is not wanted: closing its job ends it.
+void Discard(const Started& probe) {
+    for (HANDLE handle : {probe.request, probe.channel, probe.output, probe.job, probe.process}) {
+        CloseHandle(handle);
+    }
+}
+
+// The probe started ahead for the next request, if any.
+std::optional<Started> g_ahead;
+
+}  // namespace
+
+ProbeProcess::ProbeProcess(const CheckSettings& settings, const ProbeRequest& request, Body)
+    : frames_(settings.token) {
+    if (g_ahead && g_ahead->settings != SettingsKey(settings)) {
+        Discard(*g_ahead);
+        g_ahead.reset();
+    }
+    const Started probe = g_ahead ? *g_ahead : StartProbe(settings);
+    g_ahead.reset();
+    const std::string text = EncodeRequest(request);
+    DWORD written = 0;
+    WriteFile(probe.request, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(probe.request);
+    process_ = reinterpret_cast<intptr_t>(probe.process);
+    channel_ = reinterpret_cast<intptr_t>(probe.channel);
+    outputPipe_ = reinterpret_cast<intptr_t>(probe.output);
+    exitWatch_ = reinterpret_cast<intptr_t>(probe.job);
+    // A probe that cannot be started ahead is started when it is wanted, and its failure
+    // reported then.
+    try {
+        g_ahead = StartProbe(settings);
+    } catch (const standin::HostError&) {
+    }
 }
 
 bool ProbeProcess::Drain() {
