@@ -99,13 +99,29 @@ tool_case(check_exhausts_host STATUS 1 ARGS check --json
          "\"detail\": \"host limit reached: more than 16384 result arrays in one call\"}"
          "not checked: a call reached the host's limit" "\"failed\": 1}")
 # A probe cannot stop the checking process, its parent: the attempt ends the probe and is named,
-# and check and info finish.
+# and check and info finish, whether the probe runs in namespaces of its own (auto, which leaves
+# the notes empty) or under its system-call filter alone (seccomp, which the notes name); a sound
+# plug-in passes both ways. The namespace way is skipped where the kernel refuses the namespaces
+# (a container, say), as the notes then say.
 if(NOT WIN32)
-  tool_case(check_stops_checker STATUS 1 ARGS check --json --plugin $<TARGET_FILE:faulty_stops_checker>
-    STDOUT "{\"property\": \"load\", \"result\": \"fail\""
-           "Init tried to signal a process outside its probe (kill)" "\"failed\": 1}")
-  tool_case(info_stops_checker STATUS 1 ARGS info --plugin $<TARGET_FILE:faulty_stops_checker>
-    STDERR "Init tried to signal a process outside its probe (kill)")
+  set(isolation_note_auto "\"notes\": []")
+  set(isolation_note_seccomp
+    "the probes ran without namespaces of their own, as --isolation seccomp asks")
+  foreach(isolation auto seccomp)
+    tool_case(check_stops_checker_${isolation} STATUS 1
+      ARGS check --json --isolation ${isolation} --plugin $<TARGET_FILE:faulty_stops_checker>
+      STDOUT "{\"property\": \"load\", \"result\": \"fail\""
+             "Init tried to signal a process outside its probe (kill)" "\"failed\": 1}"
+             "${isolation_note_${isolation}}")
+    tool_case(info_stops_checker_${isolation} STATUS 1
+      ARGS info --isolation ${isolation} --plugin $<TARGET_FILE:faulty_stops_checker>
+      STDERR "Init tried to signal a process outside its probe (kill)")
+    tool_case(check_isolated_sound_fixture_${isolation} STATUS 0
+      ARGS check --json --isolation ${isolation} --plugin $<TARGET_FILE:faulty_none>
+      STDOUT "\"failed\": 0}" "${isolation_note_${isolation}}")
+  endforeach()
+  set_tests_properties(tool_check_stops_checker_auto tool_check_isolated_sound_fixture_auto
+    PROPERTIES SKIP_REGULAR_EXPRESSION "the kernel refused a user and PID namespace")
 endif()
 # A probe's memory is bounded where the system enforces it: an Init that allocates until an
 # allocation fails dies at the limit, and the probe says so, under the property that was running.
@@ -116,6 +132,8 @@ if(NOT WIN32)
     STDOUT "{\"property\": \"load\", \"result\": \"fail\""
            "the probe reached its memory limit of 1024 MiB: Init crashed: SIGSEGV" "\"failed\": 1}")
 endif()
+tool_case(check_bad_isolation STATUS 2 ARGS check --isolation none
+  STDERR "--isolation: 'none' is not one of auto, seccomp")
 # An entry point that throws while the plug-in is set up fails load.
 tool_case(check_init_throws STATUS 1 ARGS check --json --plugin $<TARGET_FILE:fixture_init_throws>
   STDOUT "{\"property\": \"load\", \"result\": \"fail\"" "Init threw an exception"

@@ -207,8 +207,10 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
         throw standin::HostError(read.refusal);
     }
 #if !defined(_WIN32)
-    if (std::string note = ProbeReachNote(); !note.empty()) {
-        report.notes.push_back(std::move(note));
+    for (std::string note : {ProbeReachNote(), IsolationNote(settings.isolation)}) {
+        if (!note.empty()) {
+            report.notes.push_back(std::move(note));
+        }
     }
 #endif
     report.refused = !read.refusal.empty();

@@ -221,6 +221,7 @@ Command AddCheckCommand(CLI::App& tool) {
                      "report, with status 1")
         ->check(CLI::Range(1, kMostTimeLimit))
         ->capture_default_str();
+    AddIsolationOption(*command, options->settings.isolation);
     command->add_flag("--json", options->json, "the report as one JSON document")
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command

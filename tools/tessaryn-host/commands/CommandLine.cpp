@@ -33,6 +33,21 @@ void AddPluginOption(CLI::App& command, std::string& path) {
             ""));
 }
 
+void AddIsolationOption(CLI::App& command, check::Isolation& isolation) {
+    command
+        .add_option_function<std::string>(
+            "--isolation",
+            [&isolation](const std::string& word) {
+                isolation =
+                    word == "seccomp" ? check::Isolation::Filter : check::Isolation::Automatic;
+            },
+            "how the probes are kept from this process on Linux: auto, in namespaces of their "
+            "own where the kernel allows and under a system-call filter; seccomp, under the "
+            "filter alone")
+        ->check(OneOf({"auto", "seccomp"}))
+        ->default_str("auto");
+}
+
 std::string PluginFile(const std::string& path) {
     const std::filesystem::path given(path);
     if (path.empty() || given.has_parent_path() || given.has_root_name()) {

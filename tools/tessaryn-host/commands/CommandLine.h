@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "probe/ProbeReach.h"
 #include "standin/Plugin.h"
 
 namespace tessaryn::tool {
@@ -17,6 +18,9 @@ std::string DefaultPlugin();
 // Adds --plugin PATH to a command; `path` starts as the plug-in built beside this program, or
 // installed with it, and holds what the user gave.
 void AddPluginOption(CLI::App& command, std::string& path);
+
+// Adds --isolation auto|seccomp to a command that loads the plug-in in probes (check, info).
+void AddIsolationOption(CLI::App& command, check::Isolation& isolation);
 
 // Throws HostError listing what is malformed, before a formula function is called.
 void RequireWellFormed(const standin::Plugin& plugin);

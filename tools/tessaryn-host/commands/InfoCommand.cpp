@@ -16,8 +16,10 @@ namespace {
 // The records are read in a probe process, as `check` reads them, so that a plug-in that
 // crashes, exits or hangs while it loads, or whose table cannot be read, is reported rather
 // than ending this program.
-int RunInfo(const std::string& path) {
-    const check::RecordsRead read = check::ReadRecords({path, 1, 1, {}});
+int RunInfo(const std::string& path, check::Isolation isolation) {
+    check::CheckSettings settings{path, 1, 1, {}};
+    settings.isolation = isolation;
+    const check::RecordsRead read = check::ReadRecords(settings);
     std::cerr << read.output;
     for (const std::string& process : read.leftProcesses) {
         std::cerr << "tessaryn-host: note: a process that the plug-in started was still running "
@@ -55,9 +57,14 @@ int RunInfo(const std::string& path) {
 Command AddInfoCommand(CLI::App& tool) {
     CLI::App* command = tool.add_subcommand(
         "info", "the plug-in's information record and function table; status 2 when malformed");
-    auto pluginPath = std::make_shared<std::string>();
-    AddPluginOption(*command, *pluginPath);
-    return {command, [pluginPath] { return RunInfo(*pluginPath); }};
+    struct Options {
+        std::string pluginPath;
+        check::Isolation isolation = check::Isolation::Automatic;
+    };
+    auto options = std::make_shared<Options>();
+    AddPluginOption(*command, options->pluginPath);
+    AddIsolationOption(*command, options->isolation);
+    return {command, [options] { return RunInfo(options->pluginPath, options->isolation); }};
 }
 
 }  // namespace tessaryn::tool

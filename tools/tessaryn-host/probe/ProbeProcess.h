@@ -19,8 +19,11 @@ namespace tessaryn::check {
 //     a process the plug-in started could hold open;
 //   - the probe runs in a process group of its own (a job object that kills on close on
 //     Windows), ended as a whole with the verdict; on Linux it dies with the checking process
-//     (a parent-death signal), and the checking process is a child subreaper (MakeSubreaper),
-//     so processes that leave the group come back to it and are ended too.
+//     (a parent-death signal), and the checking process is a child subreaper (PrepareProbing),
+//     so processes that leave the group come back to it and are ended too;
+//   - on Linux, where the kernel allows it, the probe runs in a user and PID namespace of its
+//     own, under a reaper that is the namespace's first process: ending the reaper ends every
+//     process in the namespace, and none can leave it.
 class ProbeProcess {
   public:
     // What a forked probe process runs (the check's RunProbe): it returns the process's exit
@@ -57,6 +60,10 @@ class ProbeProcess {
     bool Drain();
     // Waits up to `limit` for the pipes or the probe's end; true when the probe has ended.
     bool Wait(std::chrono::milliseconds limit);
+#if !defined(_WIN32)
+    // Takes the probe's wait status as how it ended; true.
+    bool Ended(int status);
+#endif
     void Reap();
     // Keeps the first 64 KiB of what the probe wrote to standard output and error, and counts
     // every byte.
@@ -71,6 +78,9 @@ class ProbeProcess {
     intptr_t outputPipe_ = -1;
     // A pidfd on Linux (-1 where the kernel has none); the job object on Windows.
     intptr_t exitWatch_ = -1;
+    // Where the reaper of the probe's namespaces passes on how the probe ended: a pipe on Linux
+    // while it has not, -1 without namespaces.
+    intptr_t reaperStatus_ = -1;
     bool exited_ = false;
     bool drainedAfterExit_ = false;
     bool finished_ = false;

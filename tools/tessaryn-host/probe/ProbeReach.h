@@ -5,6 +5,11 @@
 
 namespace tessaryn::check {
 
+// How the probes are kept apart from the checking process on Linux (nothing of it elsewhere):
+// in a user and PID namespace of their own where the kernel allows them, under the system-call
+// filter either way; or under the filter alone, so that both ways can be tried.
+enum class Isolation { Automatic, Filter };
+
 // Installs, in the probe process, the filter that refuses a signal, a trace, a memory read or
 // write or a resource limit aimed outside the probe's own process and group; a refused call
 // ends the probe with a fault report under the property that was running. False where the
@@ -14,5 +19,9 @@ bool KeepProbeInside();
 // Empty where probes can be kept inside; otherwise a note saying that they cannot and why.
 // Tried once, in a process of its own.
 std::string ProbeReachNote();
+
+// Empty where the probes run in namespaces of their own; otherwise a note saying that they do
+// not and why (`isolation` asked for the filter alone, or the kernel refused the namespaces).
+std::string IsolationNote(Isolation isolation);
 
 }  // namespace tessaryn::check

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "probe/Frames.h"
+#include "probe/ProbeReach.h"
 
 namespace tessaryn::check {
 
@@ -27,6 +28,7 @@ struct CheckSettings {
     // inherits and loads; -1 in a probe started again from its command line (Windows), which
     // loads the path.
     intptr_t pluginFile = -1;
+    Isolation isolation = Isolation::Automatic;
 };
 
 // One probe, run in a process of its own so that a fault ends only that probe. Every probe
