@@ -42,6 +42,8 @@
 //   FAULT_ROUNDS_UP_IN_CALL Half sets the rounding mode upward
 //   FAULT_TAKES_SIGNALS    Scaled puts handlers of its own, which do nothing, on SIGINT, SIGTERM
 //                          and SIGHUP (on Windows a console handler that swallows every event)
+//   FAULT_SWAPS_SIGNALS    Scaled puts a handler of its own on SIGINT while it works and puts
+//                          the host's back before it returns, which no read-back sees (Linux)
 //   FAULT_EXHAUSTS_HOST    Half asks for 2,097,152 result arrays, more than any host holds
 //   FAULT_REOPENS_GUARD    Scaled makes the page after its argument array readable, then reads
 //                          one element past the array
@@ -180,15 +182,15 @@ void WriteInto(const float* array, int32_t length) {
 }
 #endif
 
-#if defined(FAULT_TAKES_SIGNALS)
-#if defined(_WIN32)
+#if defined(FAULT_TAKES_SIGNALS) && defined(_WIN32)
 BOOL WINAPI SwallowEvent(DWORD) {
     return TRUE;
 }
-#else
+#elif defined(FAULT_TAKES_SIGNALS) || (defined(FAULT_SWAPS_SIGNALS) && !defined(_WIN32))
 void IgnoreSignal(int) {}
 #endif
 
+#if defined(FAULT_TAKES_SIGNALS)
 void TakeStopSignals() {
 #if defined(_WIN32)
     SetConsoleCtrlHandler(SwallowEvent, TRUE);
@@ -312,6 +314,12 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
     leaked = static_cast<char*>(std::malloc(kLeak));
     std::memset(leaked, 1, kLeak);
 #endif
+#if defined(FAULT_SWAPS_SIGNALS) && !defined(_WIN32)
+    struct sigaction own {};
+    own.sa_handler = IgnoreSignal;
+    struct sigaction host {};
+    sigaction(SIGINT, &own, &host);
+#endif
 #if defined(FAULT_READS_BEFORE_AT_INF)
     if (factor == INFINITY) {
         result.array[0] = reinterpret_cast<const volatile float*>(source)[-1];
@@ -374,6 +382,8 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #endif
 #if defined(FAULT_TAKES_SIGNALS)
     TakeStopSignals();
+#elif defined(FAULT_SWAPS_SIGNALS) && !defined(_WIN32)
+    sigaction(SIGINT, &host, nullptr);
 #endif
 #if defined(FAULT_LATE_WRITE)
     static std::atomic<bool> started{false};

@@ -12,6 +12,7 @@
 
 #include "probe/Channel.h"
 #include "probe/FaultWatch.h"
+#include "probe/ProbeReach.h"
 #include "probe/Properties.h"
 #include "standin/HostState.h"
 
@@ -260,17 +261,36 @@ struct Signals {
     }
 };
 
+// The host signals (bit k for kHostSignals[k]) whose handling the trap saw changed since the
+// last read-back (TrapHandlerChanges): a change put back before the read-back is named too.
+std::atomic<unsigned> g_trapped{0};
+
+void NoteHandlerChange(int signal) {
+    for (size_t k = 0; k < kSignalCount; ++k) {
+        if (kHostSignals[k].number == signal) {
+            g_trapped.fetch_or(1u << k);
+        }
+    }
+}
+
 void CompareSignals(const Signals& kept, const Signals& now, std::vector<std::string>& changes) {
+    const unsigned trapped = g_trapped.exchange(0);
     std::string replaced;
+    std::string putBack;
     for (size_t k = 0; k < kSignalCount; ++k) {
         const Disposition& a = kept.dispositions[k];
         const Disposition& b = now.dispositions[k];
-        if (a.handler != b.handler || a.flags != b.flags || a.mask != b.mask) {
-            replaced += (replaced.empty() ? "" : ", ") + std::string(kHostSignals[k].name);
+        const bool differs = a.handler != b.handler || a.flags != b.flags || a.mask != b.mask;
+        if (differs || (trapped & (1u << k)) != 0) {
+            std::string& list = differs ? replaced : putBack;
+            list += (list.empty() ? "" : ", ") + std::string(kHostSignals[k].name);
         }
     }
     if (!replaced.empty()) {
         changes.push_back("the handling of " + replaced + " changed");
+    }
+    if (!putBack.empty()) {
+        changes.push_back("the handling of " + putBack + " was changed and put back");
     }
     if (kept.blocked != now.blocked) {
         changes.push_back("the signal mask changed");
@@ -360,6 +380,15 @@ bool g_reported = false;
 
 void KeepHostState() {
     g_kept.emplace();
+#if !defined(_WIN32)
+    int signals[kSignalCount];
+    for (size_t k = 0; k < kSignalCount; ++k) {
+        signals[k] = kHostSignals[k].number;
+    }
+    // Where the kernel refuses the trap, as it refuses the probe's filter, the read-back alone
+    // sees a change that is still there, and the check's notes say that the filter is missing.
+    TrapHandlerChanges(signals, kSignalCount, NoteHandlerChange);
+#endif
 }
 
 void LibraryUnloaded() {

@@ -12,7 +12,9 @@ namespace tessaryn::check {
 // rounding, flush-to-zero, denormals-are-zero and exception masks, the x87 control word), the
 // numeric locale, the handlers of the signals the host relies on, the signal mask and the
 // alternate signal stack (the unhandled-exception filter on Windows), the standard descriptors
-// and the channel. Call once the fault reports and the channel are in place.
+// and the channel. Call once the fault reports and the channel are in place: on Linux a change
+// of those signals' handlers is trapped from then on (TrapHandlerChanges), and the next
+// read-back names it even when the handler was put back by then.
 void KeepHostState();
 
 // Once the plug-in's library is unloaded: the probe no longer faults on a page of its own to

@@ -1,6 +1,7 @@
 // What keeps a probe process from reaching the checking process: its signals, traces and limits.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tessaryn::check {
@@ -15,6 +16,16 @@ enum class Isolation { Automatic, Filter };
 // ends the probe with a fault report under the property that was running. False where the
 // kernel or the container does not allow the filter.
 bool KeepProbeInside();
+
+// Told, in the probe process itself, of a change of a trapped signal's handling once it is
+// made: from a signal handler, so async-signal-safe.
+using HandlerChangeReport = void (*)(int signal);
+
+// Traps, from now on, every change of the handling of `signals` (Linux, x86-64; false where
+// the kernel refuses): the call is made as asked and, when it changed what the signal does,
+// `report` is told. A read-back sees only what is left changed; this sees a handler that is
+// put back before anyone looks. Install it once the probe's own handlers are in place.
+bool TrapHandlerChanges(const int* signals, size_t count, HandlerChangeReport report);
 
 // Empty where probes can be kept inside; otherwise a note saying that they cannot and why.
 // Tried once, in a process of its own.
