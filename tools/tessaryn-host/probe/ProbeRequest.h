@@ -54,7 +54,7 @@ struct ProbeRequest {
     std::vector<size_t> cases;
 };
 
-// As one word, for the command line of a probe process on Windows.
+// As one word, which a probe process on Windows reads from the pipe that brings its request.
 std::string EncodeRequest(const ProbeRequest& request);
 // Throws tool::InputError when the text is no request.
 ProbeRequest DecodeRequest(const std::string& text);
