@@ -19,6 +19,9 @@ stop() {
   "$wineserver" -w >/dev/null 2>&1
 }
 
+# A server already running in the prefix (a manual run's, still lingering) would keep this one
+# from starting, and shut down on its own a moment later: it is stopped first.
+stop
 # The server, and the prefix's own processes that its first client starts (services, devices),
 # get no end of this run's output: they outlive every test, and whoever reads the output waits
 # for its last writer.

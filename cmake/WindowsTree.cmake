@@ -46,11 +46,14 @@ ExternalProject_Add(windows_tree
   INSTALL_COMMAND "")
 
 # The prefix's wine server runs for the whole of the tests (RunWindowsTests.sh) and is
-# stopped after them, however they end.
+# stopped after them, however they end. A wine process still now and then dies at start on a
+# loaded machine, with the server up (exit status 1, no output, in a few hundredths of a
+# second: once in eight runs of the suite): so a failed test is run once more, a start that
+# failed does not fail the run, a test that fails twice does, and the log keeps both outputs.
 add_test(NAME windows
   COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/RunWindowsTests.sh ${TESSARYN_WINESERVER}
           ${TESSARYN_WINE} ${TESSARYN_WINDOWS_BINARY_DIR}/wineprefix
           ${CMAKE_CTEST_COMMAND} --test-dir ${TESSARYN_WINDOWS_BINARY_DIR}
-          --output-on-failure --parallel 4)
+          --output-on-failure --parallel 4 --repeat until-pass:2)
 # Among them the Windows build writes its plugin_results.txt, which tests/ compares.
 set_tests_properties(windows PROPERTIES PROCESSORS 4 FIXTURES_SETUP windows_plugin_results)
