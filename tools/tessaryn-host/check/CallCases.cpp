@@ -188,6 +188,17 @@ std::vector<float> ArrayElements(const CallCase& call, size_t which) {
     return elements;
 }
 
+std::string ServicesText(Services services) {
+    switch (services) {
+        case Services::Before:
+            return "before SetSiteInterface";
+        case Services::NullSlots:
+            return "with null service slots";
+        default:
+            return "with the host's services";
+    }
+}
+
 std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,
                          Services services, Placement placement) {
     std::string text = name + "(";
@@ -199,13 +210,8 @@ std::string DescribeCall(const std::string& name, size_t arrays, const CallCase&
         text += (arrays + i > 0 ? ", " : "") + tool::FormatValue(call.numbers[i], "EMPTY_VALUE");
     }
     text += ")";
-    if (services == Services::Before) {
-        text += " before SetSiteInterface";
-    } else if (services == Services::NullSlots) {
-        text += " with null service slots";
-    } else {
-        text += " with " + support::Counted(call.length, "bar");
-    }
+    text += " " + (services == Services::Given ? "with " + support::Counted(call.length, "bar")
+                                               : ServicesText(services));
     text += placement == Placement::StartAtGuard ? ", host memory starts at a guard page"
                                                  : ", host memory ends at a guard page";
     return text;

@@ -55,6 +55,9 @@ std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services service
 // The elements of array `which` of the call.
 std::vector<float> ArrayElements(const CallCase& call, size_t which);
 
+// "before SetSiteInterface", "with null service slots", "with the host's services".
+std::string ServicesText(Services services);
+
 // For the report: "ExampleMA(array[2] random, nan)", what the plug-in had of the services, and
 // which edge of the host's memory was guarded.
 std::string DescribeCall(const std::string& name, size_t arrays, const CallCase& call,

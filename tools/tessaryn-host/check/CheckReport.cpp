@@ -134,6 +134,9 @@ void WriteText(std::ostream& out, const CheckReport& report, bool onlyFailed) {
             if (!result.detail.empty()) {
                 table.rows.push_back({"", "", Printable(result.detail)});
             }
+            if (!result.rerun.empty()) {
+                table.rows.push_back({"", "", "again: " + Printable(result.rerun)});
+            }
         }
         tool::WriteAligned(out, table, 3);
     }
@@ -179,6 +182,9 @@ void WriteJson(std::ostream& out, const CheckReport& report) {
             }
             if (!result.detail.empty()) {
                 out << ", \"detail\": " << JsonString(result.detail);
+            }
+            if (!result.rerun.empty()) {
+                out << ", \"again\": " << JsonString(result.rerun);
             }
             out << "}";
         }

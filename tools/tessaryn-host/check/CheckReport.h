@@ -26,6 +26,8 @@ struct PropertyResult {
     bool leftOut = false;
     // The time of the probes that judged it.
     std::chrono::milliseconds time{0};
+    // For a failure, the command line that makes it again.
+    std::string rerun = {};
 };
 
 // The plug-in's own properties, or those of one function of its table.

@@ -8,6 +8,7 @@
 
 #include "check/FunctionCheck.h"
 #include "check/Prober.h"
+#include "check/RerunCommand.h"
 #include "probe/ProbeProcess.h"
 #include "probe/ProbeReach.h"
 #include "standin/HostError.h"
@@ -156,6 +157,15 @@ void Unfinished(CheckReport& report) {
     report.notes.emplace_back(kUnfinishedNote);
 }
 
+// A failure of the plug-in's own properties is made again by their probes.
+void AddReruns(const CheckSettings& settings, ReportGroup& plugin) {
+    for (PropertyResult& result : plugin.properties) {
+        if (result.verdict == Verdict::Fail) {
+            result.rerun = PropertyRerun(settings, "", {result.property});
+        }
+    }
+}
+
 }  // namespace
 
 RecordsRead ReadRecords(CheckSettings settings) {
@@ -185,6 +195,7 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
     // The report as it stands, once the groups have what was left out and the probes' times.
     const auto finished = [&] {
         LeaveOut(plugin, choice);
+        AddReruns(settings, plugin);
         AddTimes(prober.Times(), plugin, functions, table);
         report.groups.push_back(plugin);
         report.groups.insert(report.groups.end(), functions.begin(), functions.end());

@@ -5,8 +5,10 @@
 #include <map>
 #include <set>
 
+#include "check/RerunCommand.h"
 #include "probe/FaultWatch.h"
 #include "standin/Names.h"
+#include "text/InputError.h"
 
 namespace tessaryn::check {
 
@@ -21,6 +23,10 @@ constexpr Milliseconds kLimitAfterHang = 250ms;
 constexpr size_t kThreadCalls = 48;
 constexpr size_t kDistinctPairs = 32;
 constexpr size_t kCopyCalls = 16;
+// What a function's calls made one by one judge.
+const std::set<Property> kJudgedAlone = {
+    Property::Returns, Property::Bounds, Property::Exceptions, Property::Time,
+    Property::Result,  Property::Filled, Property::Repeatable};
 // A function whose calls end this many probe processes is probed no further: a new process per
 // call would take hours where a process starts slowly, and the first failures are reported. A
 // fork costs little; a new process on Windows (under an emulator above all) a lot.
@@ -33,8 +39,10 @@ constexpr int kMostProcessEnds = 1000;
 class FunctionCheck {
   public:
     FunctionCheck(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                  const Function& function, const PropertyChoice& choice)
+                  const Function& function, const PropertyChoice& choice,
+                  const std::optional<ChosenCall>& chosen)
         : settings_(settings),
+          chosen_(chosen),
           prober_(prober),
           plugin_(plugin),
           function_(function),
@@ -50,11 +58,16 @@ class FunctionCheck {
         } catch (const TimeLimitReached& reached) {
             group_.SkipPassing(reached.detail);
         }
+        AddReruns();
         return group_;
     }
 
   private:
     void Probe() {
+        if (chosen_) {
+            MakeChosen(*chosen_);
+            return;
+        }
         if (choice_.Needs(ProbeKind::Memory)) {
             RunMemory();
         }
@@ -101,11 +114,52 @@ class FunctionCheck {
         }
     }
 
+    // One call alone, in a fresh probe, and as far as the chosen guard: the call against the
+    // guard after its end, and for the guard before its start the second call too, which is
+    // judged against the first.
+    void MakeChosen(const ChosenCall& chosen) {
+        const size_t count = Cases(chosen.services).size();
+        if (chosen.call >= count) {
+            throw tool::InputError("--case " + std::to_string(chosen.call) + " is no call of " +
+                                   function_.name + ": its calls " + ServicesText(chosen.services) +
+                                   " at level " + std::to_string(settings_.level) +
+                                   " are numbered 0 to " + std::to_string(count - 1));
+        }
+        RunCalls(chosen.services, {chosen.call}, chosen.placement == Placement::EndAtGuard);
+        for (const auto& [property, seen] : seen_) {
+            alone_.insert(property);
+        }
+        group_.SkipPassing("not checked: --case makes one call", kJudgedAlone);
+    }
+
     // The call that first broke a property, so that it can be made again alone.
     struct Seen {
         Services services;
         size_t call;
+        Placement placement;
     };
+
+    // Under each failure, the command that makes it again: its first call alone when that call
+    // showed it alone, otherwise the property's probes (those of the threads probe with it for
+    // a call that failed among that probe's rounds).
+    void AddReruns() {
+        for (PropertyResult& result : group_.properties) {
+            if (result.verdict != Verdict::Fail) {
+                continue;
+            }
+            const auto seen = seen_.find(result.property);
+            if (seen != seen_.end() && alone_.count(result.property) > 0) {
+                result.rerun = CallRerun(settings_, function_.name, seen->second.services,
+                                         seen->second.call, seen->second.placement);
+            } else {
+                std::vector<Property> properties = {result.property};
+                if (amongThreads_.count(result.property) > 0) {
+                    properties.insert(properties.begin(), Property::Threads);
+                }
+                result.rerun = PropertyRerun(settings_, function_.name, properties);
+            }
+        }
+    }
 
     std::string Describe(Services services, size_t index, Placement placement) const {
         return DescribeCall(function_.name, function_.arrays, Cases(services)[index], services,
@@ -137,7 +191,7 @@ class FunctionCheck {
             return;
         }
         if (!group_.Failed(property)) {
-            seen_[property] = {services, index};
+            seen_[property] = {services, index, placement};
         }
         group_.Record(property, Verdict::Fail, call, detail);
         if (services == Services::Given) {
@@ -172,25 +226,27 @@ class FunctionCheck {
 
     // Runs every call, a new process after each one that ends its process, until one meets
     // the host's limit.
-    void RunCalls(Services services, const std::vector<size_t>& only = {}) {
+    void RunCalls(Services services, const std::vector<size_t>& only = {}, bool firstOnly = false) {
         const size_t count = only.empty() ? Cases(services).size() : only.size();
         size_t next = 0;
         while (next < count && processEnds_ < kMostProcessEnds) {
             ProbeRequest request = Request(ProbeKind::Calls, services);
+            request.firstOnly = firstOnly;
             if (only.empty()) {
                 request.first = next;
             } else {
                 request.cases.assign(only.begin() + static_cast<std::ptrdiff_t>(next), only.end());
             }
-            const ProbeEnd end = prober_.Run(
-                request, "calls of " + function_.name,
-                [&](const Message& message) {
-                    if (message.word == "fail" && message.call) {
-                        Fail(message.property, services, *message.call, message.placement,
-                             message.Detail());
-                    }
-                },
-                Limit(services, limit_));
+            const Handler take = [&](const Message& message) {
+                if (message.word == "fail" && message.call) {
+                    Fail(message.property, services, *message.call, message.placement,
+                         message.Detail());
+                }
+            };
+            const std::string doing = "calls of " + function_.name;
+            const ProbeEnd end = chosen_ && chosen_->inProcess
+                                     ? prober_.RunHere(request, doing, take)
+                                     : prober_.Run(request, doing, take, Limit(services, limit_));
             if (!end.Early()) {
                 return;
             }
@@ -226,7 +282,11 @@ class FunctionCheck {
     void ConfirmAlone() {
         for (const auto& [failed, seen] : seen_) {
             const Property property = failed;
-            if (property == Property::Time || !choice_.Chosen(property)) {
+            if (property == Property::Time) {
+                alone_.insert(property);
+                continue;
+            }
+            if (!choice_.Chosen(property)) {
                 continue;
             }
             bool again = false;
@@ -240,7 +300,9 @@ class FunctionCheck {
                 Limit(seen.services, kCallLimit));
             again = again || (end.how == ProbeEnd::How::Faulted && end.property == property) ||
                     (end.how == ProbeEnd::How::Ended && property == Property::Returns);
-            if (!again) {
+            if (again) {
+                alone_.insert(property);
+            } else {
                 group_.At(property).detail +=
                     " (not when the call is made alone in a fresh process: it "
                     "fails only after the calls made before it)";
@@ -397,14 +459,17 @@ class FunctionCheck {
             const std::string after =
                 " (after " + std::to_string(request.first) +
                 " rounds of the threads probe's calls made one after the other in one process)";
-            if (serial.how == ProbeEnd::How::TimedOut) {
-                Fail(Property::Time, Services::Given, *serial.call, serial.placement,
-                     "no result within " + Seconds(Limit(Services::Given, limit_)(*serial.call)) +
-                         after);
-            } else {
-                Fail(serial.how == ProbeEnd::How::Faulted ? serial.property : Property::Returns,
-                     Services::Given, *serial.call, serial.placement, serial.detail + after);
+            const Property failing = serial.how == ProbeEnd::How::TimedOut  ? Property::Time
+                                     : serial.how == ProbeEnd::How::Faulted ? serial.property
+                                                                            : Property::Returns;
+            if (TextOf(failing).scope == PropertyScope::Function && !group_.Failed(failing)) {
+                amongThreads_.insert(failing);
             }
+            Fail(failing, Services::Given, *serial.call, serial.placement,
+                 serial.how == ProbeEnd::How::TimedOut
+                     ? "no result within " + Seconds(Limit(Services::Given, limit_)(*serial.call)) +
+                           after
+                     : serial.detail + after);
             return;
         }
         group_.Record(Property::Threads, Verdict::Fail, doing,
@@ -428,6 +493,7 @@ class FunctionCheck {
     }
 
     const CheckSettings& settings_;
+    std::optional<ChosenCall> chosen_;
     Prober& prober_;
     ReportGroup& plugin_;
     Function function_;
@@ -437,6 +503,10 @@ class FunctionCheck {
     mutable std::vector<CallCase> cases_[3];
     std::set<size_t> failedCases_;
     std::map<Property, Seen> seen_;
+    // The properties whose first failing call failed them again made alone, and those first
+    // failed by a call among the threads probe's rounds.
+    std::set<Property> alone_;
+    std::set<Property> amongThreads_;
     int processEnds_ = 0;
     // Why the function's calls are made no more: one met the host's limit, so the host cannot
     // make them, or one took over the crash handlers, so the host cannot watch them.
@@ -462,8 +532,9 @@ std::string FunctionTitle(const Function& function) {
 }
 
 ReportGroup CheckFunction(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                          const Function& function, const PropertyChoice& choice) {
-    return FunctionCheck(settings, prober, plugin, function, choice).Run();
+                          const Function& function, const PropertyChoice& choice,
+                          const std::optional<ChosenCall>& chosen) {
+    return FunctionCheck(settings, prober, plugin, function, choice, chosen).Run();
 }
 
 }  // namespace tessaryn::check

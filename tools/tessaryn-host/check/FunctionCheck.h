@@ -3,6 +3,7 @@
 // record is gone.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "standin/RecordRules.h"
 
 namespace tessaryn::check {
+
+// One call of a function by its identity, as the report's command under a failure names it.
+struct ChosenCall {
+    Services services = Services::Given;
+    size_t call = 0;
+    Placement placement = Placement::EndAtGuard;
+    // Made in the checking process itself rather than in a probe process (Prober::RunHere).
+    bool inProcess = false;
+};
 
 struct Function {
     int index;
@@ -28,8 +38,10 @@ std::string FunctionTitle(const Function& function);
 
 // Probes the function, a probe process after the other through `prober`, with the probes that
 // the chosen properties need; what it finds of the plug-in as a whole (processes left running)
-// goes to `plugin`.
+// goes to `plugin`. With `chosen`, that one call alone instead: throws tool::InputError when the
+// function has no such call.
 ReportGroup CheckFunction(const CheckSettings& settings, Prober& prober, ReportGroup& plugin,
-                          const Function& function, const PropertyChoice& choice = {});
+                          const Function& function, const PropertyChoice& choice = {},
+                          const std::optional<ChosenCall>& chosen = std::nullopt);
 
 }  // namespace tessaryn::check

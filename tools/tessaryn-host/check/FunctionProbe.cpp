@@ -51,7 +51,7 @@ bool Abandoned(const CallOutcome& outcome, const std::string& where, Placement p
 
 }  // namespace
 
-void FunctionProbe::Calls(const std::vector<size_t>& list) {
+void FunctionProbe::Calls(const std::vector<size_t>& list, bool firstOnly) {
     for (size_t k : list) {
         const std::string where = std::to_string(k);
         Start(k, Placement::EndAtGuard);
@@ -74,6 +74,9 @@ void FunctionProbe::Calls(const std::vector<size_t>& list) {
         }
         if (!once.fillProblem.empty()) {
             Fail(Property::Filled, where, Placement::EndAtGuard, once.fillProblem);
+        }
+        if (firstOnly) {
+            continue;
         }
         Start(k, Placement::StartAtGuard);
         const CallOutcome twice = CallRoutine(entry_, cases_[k], Placement::StartAtGuard,

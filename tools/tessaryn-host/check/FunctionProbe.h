@@ -16,7 +16,8 @@ class FunctionProbe {
     FunctionProbe(Loaded& plugin, const FunctionEntry& entry, const std::vector<CallCase>& cases,
                   Services services);
 
-    void Calls(const std::vector<size_t>& list);
+    // With `firstOnly`, each call is made once, against the guard after its end.
+    void Calls(const std::vector<size_t>& list, bool firstOnly);
 
     // Pairs (a, b) of calls of one length: b is made in a's arguments, refilled, and must give
     // what it gives in arguments of its own.

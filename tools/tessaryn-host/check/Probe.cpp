@@ -127,7 +127,8 @@ void ProbeLoaded(Loaded& plugin, const CheckSettings& settings, const ProbeReque
     FunctionProbe probe(plugin, entry, cases, request.services);
     switch (request.kind) {
         case ProbeKind::Calls:
-            probe.Calls(request.cases.empty() ? Range(request.first, cases.size()) : request.cases);
+            probe.Calls(request.cases.empty() ? Range(request.first, cases.size()) : request.cases,
+                        request.firstOnly);
             return;
         case ProbeKind::Distinct:
             probe.Distinct(request.cases);
@@ -180,6 +181,10 @@ Property CrashProperty(ProbeKind kind) {
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request) {
     LimitProbeMemory();
     InstallFaultReports(Property::Load);
+    return RunProbeHere(settings, request);
+}
+
+int RunProbeHere(const CheckSettings& settings, const ProbeRequest& request) {
     Send({"ready"});
     // A probe that cannot run (the library lacks an entry point after all) breaks load.
     try {

@@ -26,4 +26,8 @@ Property CrashProperty(ProbeKind kind);
 // PROPERTY is a property's number (PropertyField). Returns the process's exit status.
 int RunProbe(const CheckSettings& settings, const ProbeRequest& request);
 
+// The same probe without its fault reports, for one made in the checking process itself: a
+// fault there is the signal itself, where a debugger stops, and it ends this process.
+int RunProbeHere(const CheckSettings& settings, const ProbeRequest& request);
+
 }  // namespace tessaryn::check

@@ -204,6 +204,28 @@ ProbeEnd Prober::Run(const ProbeRequest& request, const std::string& doing, cons
     return end;
 }
 
+ProbeEnd Prober::RunHere(const ProbeRequest& request, const std::string& doing,
+                         const Handler& handler) {
+    Tell(doing);
+    KeepChannelInMemory(settings_.token);
+    RunProbeHere(settings_, request);
+    const std::string frames = TakeKeptFrames();
+    FrameReader reader(settings_.token);
+    reader.Add(frames.data(), frames.size());
+    ProbeEnd end;
+    end.how = ProbeEnd::How::Ended;
+    end.detail = "the probe made in this process ended without its last message";
+    Milliseconds limit = kCallLimit;
+    const CallLimit noLimit = [](size_t) { return kCallLimit; };
+    std::vector<std::string> fields;
+    bool over = false;
+    while (!over && reader.Take(fields) == FrameReader::Next::Message) {
+        const std::optional<Message> message = Parse(fields);
+        over = message && Take(*message, doing, end, limit, noLimit, handler);
+    }
+    return end;
+}
+
 bool Prober::Take(const Message& message, const std::string& doing, ProbeEnd& end,
                   Milliseconds& limit, const CallLimit& callLimit, const Handler& handler) {
     if (message.word == "ready") {

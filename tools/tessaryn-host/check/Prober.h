@@ -111,6 +111,11 @@ class Prober {
         const ProbeRequest& request, const std::string& doing, const Handler& handler,
         const CallLimit& callLimit = [](size_t) { return kCallLimit; });
 
+    // The same probe made in this process itself, its channel kept in memory: no process of
+    // its own, no time limit, no sandbox, so that a debugger can stop in the plug-in. Its
+    // verdict is advisory.
+    ProbeEnd RunHere(const ProbeRequest& request, const std::string& doing, const Handler& handler);
+
     // The detail of what the time limit left unfinished, once it ended a probe or kept one
     // from starting; nothing before.
     const std::optional<std::string>& Unfinished() const { return unfinished_; }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "system/EndProcess.h"
 #include "system/WriteAll.h"
@@ -14,9 +15,13 @@ namespace {
 tool::NativeFile g_handle = tool::kNoFile;
 Token g_token{};
 std::mutex g_sending;
+bool g_inMemory = false;
+std::string g_kept;
 
 void Write(const char* bytes, size_t length) {
-    if (tool::WriteAll(g_handle, bytes, length) != tool::WriteStatus::Written) {
+    if (g_inMemory) {
+        g_kept.append(bytes, length);
+    } else if (tool::WriteAll(g_handle, bytes, length) != tool::WriteStatus::Written) {
         EndForLostChannel();
     }
 }
@@ -40,6 +45,16 @@ size_t AddField(char* buffer, size_t size, size_t at, const char* bytes, size_t 
 void OpenChannel(intptr_t handle, const Token& token) {
     g_handle = handle;
     g_token = token;
+}
+
+void KeepChannelInMemory(const Token& token) {
+    g_inMemory = true;
+    g_token = token;
+}
+
+std::string TakeKeptFrames() {
+    const std::lock_guard<std::mutex> lock(g_sending);
+    return std::exchange(g_kept, {});
 }
 
 intptr_t ChannelHandle() {

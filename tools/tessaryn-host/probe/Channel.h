@@ -16,6 +16,11 @@ namespace tessaryn::check {
 // plug-in's. Frames go out whole, from any thread and from a fault handler.
 void OpenChannel(intptr_t handle, const Token& token);
 
+// A channel that keeps its frames in this process's memory, for a probe run in the checking
+// process itself; TakeKeptFrames gives them back and empties it.
+void KeepChannelInMemory(const Token& token);
+std::string TakeKeptFrames();
+
 // The channel's descriptor or handle, which the plug-in must leave open and in place.
 intptr_t ChannelHandle();
 

@@ -33,7 +33,7 @@ std::string EncodeRequest(const ProbeRequest& request) {
     for (size_t i = 0; i < request.cases.size(); ++i) {
         text += (i > 0 ? "," : "") + std::to_string(request.cases[i]);
     }
-    return text;
+    return text + (request.firstOnly ? ":first" : "");
 }
 
 ProbeRequest DecodeRequest(const std::string& text) {
@@ -46,12 +46,14 @@ ProbeRequest DecodeRequest(const std::string& text) {
     if (fields.size() == 4) {
         fields.emplace_back();
     }
-    if (fields.size() != 5) {
+    const bool firstOnly = fields.size() == 6 && fields[5] == "first";
+    if (fields.size() != (firstOnly ? 6 : 5)) {
         throw tool::InputError("not a probe: " + text);
     }
     ProbeRequest request;
     request.kind = static_cast<ProbeKind>(IndexOf(kKinds, fields[0]));
     request.services = static_cast<Services>(IndexOf(kServices, fields[2]));
+    request.firstOnly = firstOnly;
     try {
         request.function = std::stoi(fields[1]);
         request.first = std::stoul(fields[3]);

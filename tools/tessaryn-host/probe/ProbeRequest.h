@@ -37,6 +37,7 @@ struct CheckSettings {
 //   InfoBounds  GetPluginInfo touches nothing outside the record's 152 bytes
 //   SiteBounds  SetSiteInterface touches nothing outside the services record's 80 bytes
 //   Calls       a function's calls from `first` on, or the calls `cases`, each made twice
+//               (once only, against the guard after its end, with `firstOnly`)
 //   Distinct    for each pair of `cases`, the second call made where the first one's
 //               arguments were, refilled
 //   Threads     a function's `cases` alone, then on several threads at once; with `first`
@@ -52,6 +53,7 @@ struct ProbeRequest {
     Services services = Services::Given;
     size_t first = 0;
     std::vector<size_t> cases;
+    bool firstOnly = false;
 };
 
 // As one word, which a probe process on Windows reads from the pipe that brings its request.
