@@ -101,7 +101,7 @@ endif()
 tool_case(check_exhausts_host STATUS 1 ARGS check --json
   --plugin $<TARGET_FILE:faulty_exhausts_host>
   STDOUT "{\"property\": \"returns\", \"result\": \"fail\""
-         "\"detail\": \"host limit reached: more than 16384 result arrays in one call\"}"
+         "\"detail\": \"host limit reached: more than 16384 result arrays in one call\""
          "not checked: a call reached the host's limit" "\"failed\": 1}")
 # A probe cannot stop the checking process, its parent: the attempt ends the probe and is named,
 # and check and info finish, whether the probe runs in namespaces of its own (auto, which leaves

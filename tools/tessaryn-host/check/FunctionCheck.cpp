@@ -262,6 +262,12 @@ class FunctionCheck {
                 Fail(end.property, services, current, end.placement, end.detail);
                 probedNoFurther_ = WhyProbedNoFurther(end.detail);
                 if (probedNoFurther_ != nullptr) {
+                    // What ends the probing is one call's doing: that call does it alone.
+                    const auto seen = seen_.find(end.property);
+                    if (seen != seen_.end() && seen->second.services == services &&
+                        seen->second.call == current) {
+                        alone_.insert(end.property);
+                    }
                     return;
                 }
             } else {
