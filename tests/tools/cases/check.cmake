@@ -275,6 +275,38 @@ tool_case(check_minimal_plugin STATUS 0 ARGS check --plugin ${minimal_plugin}
          " passed, 0 failed")
 set_tests_properties(tool_check_minimal_plugin PROPERTIES FIXTURES_REQUIRED minimal_plugin)
 
+# Each failure's command makes it again: run through a shell as printed, for a call alone at either
+# guard, for a call that fails among the threads probe's rounds, for a function's property and for
+# one of the plug-in's; the first plug-in at a path with a space and a quote. And the call made in
+# the checking process itself, whose verdict the notes call advisory.
+if(NOT WIN32)
+  find_program(TESSARYN_PYTHON python3)
+  add_test(NAME tool_check_again
+    COMMAND ${TESSARYN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/CheckAgain.py $<TARGET_FILE:tessaryn-host>
+            ${CMAKE_CURRENT_BINARY_DIR}/work/check_again $<TARGET_FILE:faulty_reads_past>
+            $<TARGET_FILE:faulty_reads_before_list> $<TARGET_FILE:faulty_not_repeatable>
+            $<TARGET_FILE:faulty_crashes_late> $<TARGET_FILE:faulty_races>
+            $<TARGET_FILE:faulty_writes_past_info>)
+endif()
+tool_case(check_in_process STATUS 1
+  ARGS check --plugin $<TARGET_FILE:faulty_not_repeatable> --function half --case 0 --guard before
+       --in-process
+  STDOUT "  repeatable       FAIL    Half(array[0] of empty markers"
+         "again: tessaryn-host check "
+         "the call was made in this process (--in-process), outside the probe's sandbox: its verdict is advisory")
+foreach(refused "--case 0|--case requires --function" "--function Half --case 0 --only bounds|--case excludes --only"
+                "--function Half --guard after|--guard requires --case")
+  string(REPLACE "|" ";" refused "${refused}")
+  list(GET refused 0 arguments)
+  list(GET refused 1 message)
+  separate_arguments(arguments)
+  string(MAKE_C_IDENTIFIER "${arguments}" name)
+  tool_case(check_refuses_${name} STATUS 2 ARGS check ${arguments} STDERR "${message}")
+endforeach()
+tool_case(check_case_out_of_range STATUS 2
+  ARGS check --plugin $<TARGET_FILE:faulty_none> --function Half --services null --case 16
+  STDERR "--case 16 is no call of Half: its calls with null service slots at level 2 are numbered 0 to 15")
+
 # The check's pieces that need no probe process, called directly.
 tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)
 target_compile_definitions(check_parts_test PRIVATE
