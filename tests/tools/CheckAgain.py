@@ -14,6 +14,7 @@ os.makedirs(work)
 odd = os.path.join(work, "it's a plug-in.so")
 shutil.copy(plugins[0], odd)
 failures = 0
+made = []
 
 
 def failing(report):
@@ -56,4 +57,7 @@ for plugin in [odd] + plugins[1:]:
                 print(f"FAIL: {again} failed {key} at {rerun_seen[key]!r}, "
                       f"not {result.get('call')!r}")
                 failures += 1
-sys.exit(1 if failures else 0)
+            else:
+                made.append(again)
+print("\n".join(["made again:"] + made))
+sys.exit(1 if failures or not made else 0)

@@ -86,8 +86,9 @@ def main(tool, fixtures, work):
     expect("Half\\x1b[31m\\x0d\\x0atessaryn-host: forged takes 0 arrays then 1 number" in names,
            f"name_escapes: suites {names}")
 
-    # The failures alone are the full report's FAIL row with its detail, under its group's title,
-    # and its last line; the columns are as wide as the rows shown.
+    # The failures alone are the full report's FAIL row with its detail and the command that makes
+    # it again, under its group's title, and its last line; the columns are as wide as the rows
+    # shown.
     full = subprocess.run([tool, "check", library("reads_past")], capture_output=True,
                           text=True).stdout.splitlines()
     alone = subprocess.run([tool, "check", "--only-failed", library("reads_past")],
@@ -96,7 +97,7 @@ def main(tool, fixtures, work):
     at = next(k for k, line in enumerate(full) if " FAIL " in line)
     expect([words(line) for line in alone] ==
            ["Scaled takes 1 array then 1 number", "property result first failing call",
-            words(full[at]), words(full[at + 1]), "", full[-1]],
+            words(full[at]), words(full[at + 1]), words(full[at + 2]), "", full[-1]],
            f"--only-failed printed {alone}")
 
     for problem in problems:

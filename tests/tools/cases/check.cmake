@@ -284,28 +284,26 @@ if(NOT WIN32)
   add_test(NAME tool_check_again
     COMMAND ${TESSARYN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/CheckAgain.py $<TARGET_FILE:tessaryn-host>
             ${CMAKE_CURRENT_BINARY_DIR}/work/check_again $<TARGET_FILE:faulty_reads_past>
-            $<TARGET_FILE:faulty_reads_before_list> $<TARGET_FILE:faulty_not_repeatable>
+            $<TARGET_FILE:faulty_reads_before_list> $<TARGET_FILE:faulty_reads_before_at_inf>
+            $<TARGET_FILE:faulty_not_repeatable>
             $<TARGET_FILE:faulty_crashes_late> $<TARGET_FILE:faulty_races>
             $<TARGET_FILE:faulty_writes_past_info>)
 endif()
 tool_case(check_in_process STATUS 1
   ARGS check --plugin $<TARGET_FILE:faulty_not_repeatable> --function half --case 0 --guard before
        --in-process
-  STDOUT "  repeatable       FAIL    Half(array[0] of empty markers"
-         "again: tessaryn-host check "
+  STDOUT "  repeatable  FAIL    Half(0) with 0 bars, host memory starts at a guard page"
+         " --seed 1 --function Half --case 0 --guard before\n"
          "the call was made in this process (--in-process), outside the probe's sandbox: its verdict is advisory")
-foreach(refused "--case 0|--case requires --function" "--function Half --case 0 --only bounds|--case excludes --only"
-                "--function Half --guard after|--guard requires --case")
-  string(REPLACE "|" ";" refused "${refused}")
-  list(GET refused 0 arguments)
-  list(GET refused 1 message)
-  separate_arguments(arguments)
-  string(MAKE_C_IDENTIFIER "${arguments}" name)
-  tool_case(check_refuses_${name} STATUS 2 ARGS check ${arguments} STDERR "${message}")
-endforeach()
+# The options of one call need what they narrow.
+tool_case(check_case_needs_function STATUS 2 ARGS check --case 0 STDERR "--case requires --function")
+tool_case(check_case_excludes_only STATUS 2 ARGS check --function Half --case 0 --only bounds
+  STDERR "--only excludes --case")
+tool_case(check_guard_needs_case STATUS 2 ARGS check --function Half --guard after
+  STDERR "--guard requires --case")
 tool_case(check_case_out_of_range STATUS 2
-  ARGS check --plugin $<TARGET_FILE:faulty_none> --function Half --services null --case 16
-  STDERR "--case 16 is no call of Half: its calls with null service slots at level 2 are numbered 0 to 15")
+  ARGS check --plugin $<TARGET_FILE:faulty_none> --function Half --services null --case 163
+  STDERR "--case 163 is no call of Half: its calls with null service slots at level 2 are numbered 0 to 162")
 
 # The check's pieces that need no probe process, called directly.
 tessaryn_add_unit_test(check_parts_test tessaryn_tool_check check_parts_test.cpp)

@@ -194,6 +194,11 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
     std::vector<Function> table;
     // The report as it stands, once the groups have what was left out and the probes' times.
     const auto finished = [&] {
+        if (selection.call && selection.call->inProcess) {
+            report.notes.emplace_back(
+                "the call was made in this process (--in-process), outside the probe's sandbox: "
+                "its verdict is advisory");
+        }
         LeaveOut(plugin, choice);
         AddReruns(settings, plugin);
         AddTimes(prober.Times(), plugin, functions, table);
@@ -268,7 +273,8 @@ CheckReport RunCheck(CheckSettings settings, const CheckBudget& budget,
             return f.index == function.index;
         });
         if (chosen) {
-            functions.push_back(CheckFunction(settings, prober, plugin, function, choice));
+            functions.push_back(
+                CheckFunction(settings, prober, plugin, function, choice, selection.call));
             LeaveOut(functions.back(), choice);
         } else {
             functions.emplace_back(FunctionTitle(function), PropertyScope::Function);

@@ -23,10 +23,6 @@ constexpr Milliseconds kLimitAfterHang = 250ms;
 constexpr size_t kThreadCalls = 48;
 constexpr size_t kDistinctPairs = 32;
 constexpr size_t kCopyCalls = 16;
-// What a function's calls made one by one judge.
-const std::set<Property> kJudgedAlone = {
-    Property::Returns, Property::Bounds, Property::Exceptions, Property::Time,
-    Property::Result,  Property::Filled, Property::Repeatable};
 // A function whose calls end this many probe processes is probed no further: a new process per
 // call would take hours where a process starts slowly, and the first failures are reported. A
 // fork costs little; a new process on Windows (under an emulator above all) a lot.
@@ -129,7 +125,6 @@ class FunctionCheck {
         for (const auto& [property, seen] : seen_) {
             alone_.insert(property);
         }
-        group_.SkipPassing("not checked: --case makes one call", kJudgedAlone);
     }
 
     // The call that first broke a property, so that it can be made again alone.

@@ -14,15 +14,6 @@
 
 namespace tessaryn::check {
 
-// One call of a function by its identity, as the report's command under a failure names it.
-struct ChosenCall {
-    Services services = Services::Given;
-    size_t call = 0;
-    Placement placement = Placement::EndAtGuard;
-    // Made in the checking process itself rather than in a probe process (Prober::RunHere).
-    bool inProcess = false;
-};
-
 struct Function {
     int index;
     size_t arrays;

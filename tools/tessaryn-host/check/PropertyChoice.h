@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check/CallCases.h"
 #include "probe/ProbeRequest.h"
 #include "probe/Properties.h"
 
@@ -35,12 +36,23 @@ class PropertyChoice {
     std::optional<std::set<Property>> only_;
 };
 
-// What a check is asked to run: the properties, and one function of the table or all of them.
+// One call of a function by its identity, as the report's command under a failure names it.
+struct ChosenCall {
+    Services services = Services::Given;
+    size_t call = 0;
+    Placement placement = Placement::EndAtGuard;
+    // Made in the checking process itself rather than in a probe process (Prober::RunHere).
+    bool inProcess = false;
+};
+
+// What a check is asked to run: the properties, and one function of the table or all of them,
+// or one call of that function.
 struct CheckSelection {
     PropertyChoice properties;
     // The function's name, matched without regard to case as the host matches it; empty for
     // every function.
     std::string function;
+    std::optional<ChosenCall> call;
 };
 
 // The details of a property that was not run.

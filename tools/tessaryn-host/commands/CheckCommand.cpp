@@ -98,6 +98,11 @@ struct CheckOptions {
     bool list = false;
     std::string only;
     std::string function;
+    // A call by its identity, as the report's command under a failure names it; -1 for none.
+    long long call = -1;
+    std::string guard = "after";
+    std::string services = "given";
+    bool inProcess = false;
     bool onlyFailed = false;
     std::string junitPath;
 };
@@ -144,6 +149,19 @@ check::CheckSelection Selection(const CheckOptions& options) {
         selection.properties = check::PropertyChoice(only);
     }
     selection.function = options.function;
+    if (options.call >= 0) {
+        // One call judges what the calls probe judges, and nothing that needs other probes.
+        selection.properties = check::PropertyChoice(check::JudgedBy(check::ProbeKind::Calls));
+        check::ChosenCall call;
+        call.services = options.services == "before" ? check::Services::Before
+                        : options.services == "null" ? check::Services::NullSlots
+                                                     : check::Services::Given;
+        call.call = static_cast<size_t>(options.call);
+        call.placement = options.guard == "before" ? check::Placement::StartAtGuard
+                                                   : check::Placement::EndAtGuard;
+        call.inProcess = options.inProcess;
+        selection.call = call;
+    }
     return selection;
 }
 
@@ -234,6 +252,36 @@ Command AddCheckCommand(CLI::App& tool) {
         ->add_option("--function", options->function,
                      "check just this function of the table, matched without regard to case; "
                      "the plug-in's own properties still run")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    command
+        ->add_option("--case", options->call,
+                     "with --function, make just this call of the function's, numbered as the "
+                     "command under a failure names it, alone in a fresh probe")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(command->get_option("--function"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->excludes(command->get_option("--only"));
+    command
+        ->add_option("--guard", options->guard,
+                     "with --case, the guard page the call meets: after the end of each array, or "
+                     "before its start (after the call against the other, as check makes them)")
+        ->check(OneOf({"after", "before"}))
+        ->needs(command->get_option("--case"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->capture_default_str();
+    command
+        ->add_option("--services", options->services,
+                     "with --case, what the plug-in has of the host's services: given, before "
+                     "SetSiteInterface, or null slots")
+        ->check(OneOf({"given", "before", "null"}))
+        ->needs(command->get_option("--case"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->capture_default_str();
+    command
+        ->add_flag("--in-process", options->inProcess,
+                   "with --case, make the call in this process, outside the probe's sandbox, so "
+                   "that a debugger can stop in the plug-in; the verdict is advisory")
+        ->needs(command->get_option("--case"))
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command
         ->add_flag("--only-failed", options->onlyFailed,
