@@ -16,6 +16,8 @@ namespace {
 // stays where it is, give or take the allocator's rounding.
 constexpr int kWarmUpCalls = 4;
 constexpr int kMeasuredCalls = 16;
+// The deepest level measures a longer run.
+constexpr int kDeepMeasuredCalls = 128;
 // Growth per measured call that fails `memory`: far above the allocator's noise, which does not
 // grow with the calls, and far below a leak of a result array's copy per call on long charts.
 constexpr int64_t kMostGrowthPerCall = int64_t{1} << 20;
@@ -127,11 +129,12 @@ void FunctionProbe::Copy(const std::vector<size_t>& selected) {
     }
 }
 
-void FunctionProbe::Memory(size_t k) {
+void FunctionProbe::Memory(size_t k, int level) {
+    const int measuredCalls = level == kDeepestLevel ? kDeepMeasuredCalls : kMeasuredCalls;
     CallArguments arguments(entry_, cases_[k].length, Placement::EndAtGuard);
     arguments.Fill(cases_[k]);
     uint64_t before = 0;
-    for (int call = 0; call < kWarmUpCalls + kMeasuredCalls; ++call) {
+    for (int call = 0; call < kWarmUpCalls + measuredCalls; ++call) {
         if (call == kWarmUpCalls) {
             before = tool::ProcessMemory();
         }
@@ -144,13 +147,13 @@ void FunctionProbe::Memory(size_t k) {
         return;
     }
     const int64_t growth = static_cast<int64_t>(after) - static_cast<int64_t>(before);
-    if (growth < kMostGrowthPerCall * kMeasuredCalls) {
+    if (growth < kMostGrowthPerCall * measuredCalls) {
         Pass(Property::Memory);
         return;
     }
     Fail(Property::Memory, std::to_string(k), Placement::EndAtGuard,
-         "the probe's memory grew by " + MiB(static_cast<double>(growth) / kMeasuredCalls) +
-             " per call over " + std::to_string(kMeasuredCalls) + " identical calls, from " +
+         "the probe's memory grew by " + MiB(static_cast<double>(growth) / measuredCalls) +
+             " per call over " + std::to_string(measuredCalls) + " identical calls, from " +
              MiB(static_cast<double>(before)) + " to " + MiB(static_cast<double>(after)) +
              ", after " + std::to_string(kWarmUpCalls) + " calls to warm up");
 }

@@ -31,8 +31,9 @@ class FunctionProbe {
     void Copy(const std::vector<size_t>& selected);
 
     // Call k made again and again in the same arguments, its result arrays freed after each:
-    // the process's memory after the warm-up calls against that after the measured ones.
-    void Memory(size_t k);
+    // the process's memory after the warm-up calls against that after the measured ones, more of
+    // them at the deepest level.
+    void Memory(size_t k, int level);
 
   private:
     // The second call gave other bits: when a third, whose result arrays hold what the

@@ -137,7 +137,7 @@ void ProbeLoaded(Loaded& plugin, const CheckSettings& settings, const ProbeReque
             probe.Threads(request.cases, settings.threads, request.first, settings.level);
             return;
         case ProbeKind::Memory:
-            probe.Memory(request.cases.at(0));
+            probe.Memory(request.cases.at(0), settings.level);
             return;
         default:
             CopyProbe(plugin, entry, cases, request.cases);
