@@ -208,7 +208,11 @@ ProbeEnd Prober::RunHere(const ProbeRequest& request, const std::string& doing,
                          const Handler& handler) {
     Tell(doing);
     KeepChannelInMemory(settings_.token);
-    RunProbeHere(settings_, request);
+    // By its path: a debugger reads the libraries this process loads by the names they were
+    // loaded by, and /proc/self/fd/N names a file of the debugger's own there.
+    CheckSettings here = settings_;
+    here.pluginFile = -1;
+    RunProbeHere(here, request);
     const std::string frames = TakeKeptFrames();
     FrameReader reader(settings_.token);
     reader.Add(frames.data(), frames.size());
