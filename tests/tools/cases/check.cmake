@@ -65,7 +65,7 @@ if(NOT WIN32)
   check_fault(SWAPS_SIGNALS      host-state)
   tool_case(check_swaps_signals_named STATUS 1 ARGS check --json
     --plugin $<TARGET_FILE:faulty_swaps_signals>
-    STDOUT "the handling of SIGINT was changed and put back\"}")
+    STDOUT "the handling of SIGINT was changed and put back\"")
 endif()
 # A routine that reads past its array in every call fails bounds at the first call and has every
 # other property judged, on Windows too, where such a call is abandoned and the probe goes on
