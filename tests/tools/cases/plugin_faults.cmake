@@ -159,4 +159,14 @@ if(NOT WIN32)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/PluginFiles.sh $<TARGET_FILE:tessaryn-host>
             $<TARGET_FILE:faulty_none> ${DATA}/bars.csv ${TESSARYN_PYTHON}
             ${CMAKE_CURRENT_BINARY_DIR}/work/plugin_files)
+
+  # No check and no info of any faulty fixture leaves a process behind; a fixture added to
+  # FaultyPlugin.cpp joins by its target's name.
+  get_property(faulty_fixtures DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  list(FILTER faulty_fixtures INCLUDE REGEX "^faulty_")
+  list(TRANSFORM faulty_fixtures REPLACE "^(.+)$" "$<TARGET_FILE:\\1>")
+  add_test(NAME tool_no_process_left
+    COMMAND ${TESSARYN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/LeftProcesses.py
+            $<TARGET_FILE:tessaryn-host> ${CMAKE_CURRENT_BINARY_DIR}/work/no_process_left
+            ${faulty_fixtures})
 endif()
