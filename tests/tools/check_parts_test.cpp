@@ -80,13 +80,13 @@ TEST(CallCases, each_level_makes_the_calls_of_the_level_below_in_order_and_more)
                 EXPECT_EQ(found, quick.size()) << numbers << " numbers, seed " << seed;
                 // One call of each short length and fill, and the two long calls with services.
                 EXPECT_EQ(quick.size(), services == Services::Given ? 18u : 16u);
-                // Without services a routine cannot learn the length; the other numbers of a
-                // routine of three or more are drawn at random at any size.
+                // Without services a routine cannot learn the length, so no number is above it,
+                // the random ones beside an edge number included.
                 for (const CallCase& call : deep) {
                     for (const float number : call.numbers) {
-                        EXPECT_TRUE(services == Services::Given || numbers > 2 ||
+                        EXPECT_TRUE(services == Services::Given ||
                                     !(number > static_cast<float>(call.length)))
-                            << number;
+                            << number << " of " << numbers << " numbers";
                     }
                 }
                 const std::vector<CallCase> again =

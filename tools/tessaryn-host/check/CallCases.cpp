@@ -46,6 +46,13 @@ float RandomNumber(support::SplitMix64& random, int32_t length) {
     return value;
 }
 
+// Without services a routine cannot learn the length, so a number drawn above it is turned
+// below zero: the call stays one a sound routine can survive, and the draws stay as they were.
+float ReachableNumber(support::SplitMix64& random, int32_t length, Services services) {
+    const float value = RandomNumber(random, length);
+    return services != Services::Given && value > static_cast<float>(length) ? -value : value;
+}
+
 std::vector<float> EdgeNumbers(support::SplitMix64& random, int32_t length, Services services) {
     const float all[] = {0.0f,
                          -0.0f,
@@ -74,7 +81,8 @@ std::vector<float> EdgeNumbers(support::SplitMix64& random, int32_t length, Serv
 }
 
 std::vector<std::vector<float>> NumberLists(support::SplitMix64& random, size_t count,
-                                            const std::vector<float>& edges, int32_t length) {
+                                            const std::vector<float>& edges, int32_t length,
+                                            Services services) {
     if (count == 0) {
         return {{}};
     }
@@ -95,7 +103,7 @@ std::vector<std::vector<float>> NumberLists(support::SplitMix64& random, size_t 
         for (float edge : edges) {
             std::vector<float> list;
             for (size_t k = 0; k < count; ++k) {
-                list.push_back(k == position ? edge : RandomNumber(random, length));
+                list.push_back(k == position ? edge : ReachableNumber(random, length, services));
             }
             lists.push_back(list);
         }
@@ -125,7 +133,8 @@ std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services service
     for (int32_t length : kLengths) {
         for (Fill fill : kFills) {
             const std::vector<float> edges = EdgeNumbers(random, length, services);
-            std::vector<std::vector<float>> lists = NumberLists(random, numbers, edges, length);
+            std::vector<std::vector<float>> lists =
+                NumberLists(random, numbers, edges, length, services);
             // The quick level's one call of the group, a different list from group to group.
             const size_t quick = group++ % lists.size();
             for (size_t k = 0; k < lists.size(); ++k) {
@@ -148,10 +157,7 @@ std::vector<CallCase> BuildCases(size_t numbers, uint64_t seed, Services service
             for (size_t n = 0; n < kDeepRandomLists; ++n) {
                 std::vector<float> list;
                 for (size_t k = 0; k < numbers; ++k) {
-                    const float value = RandomNumber(random, length);
-                    list.push_back(services != Services::Given && value > static_cast<float>(length)
-                                       ? -value
-                                       : value);
+                    list.push_back(ReachableNumber(random, length, services));
                 }
                 cases.push_back({length, fill, std::move(list), random.Next(), kDeepestLevel});
             }
