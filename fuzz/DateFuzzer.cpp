@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string format(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     try {
-        tessaryn::tool::BarTimes times(format, true);
+        tessaryn::tool::BarTimes times(format, tessaryn::tool::DateNaming::Year);
         for (size_t line = 2; !text.empty(); ++line) {
             const size_t next = text.find('\n');
             times.Add(text.substr(0, next), line);
