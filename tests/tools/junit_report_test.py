@@ -64,6 +64,11 @@ def main(tool, fixtures, work):
         expect(message.startswith("Scaled(array[0] of empty markers, 0) with 0 bars") and
                message.endswith(": read at byte 0 past the end of argument array 1"),
                f"reads_past: failure message {message!r}")
+        # The failure's text ends with the command that makes the call again, as the report's does.
+        again = [line.strip() for line in lines if line.strip().startswith("again: ")]
+        text = failures[0][2].text or ""
+        expect(len(again) == 1 and text.endswith("\n" + again[0]),
+               f"reads_past: failure text {text!r} does not end with {again!r}")
     expect(all(case.time >= 0 for _, case, _ in results(xml)) and
            any(case.time > 0 for _, case, _ in results(xml)), "reads_past: no testcase has a time")
 

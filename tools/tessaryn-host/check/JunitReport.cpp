@@ -44,7 +44,8 @@ void WriteCase(std::ostream& out, const std::string& classname, const PropertyRe
             result.call.empty() ? result.detail : result.call + ": " + result.detail;
         out << ">\n      <failure message=\"" << Xml(message) << "\" type=\""
             << NameOf(result.property) << "\">" << Xml(result.call)
-            << (result.call.empty() ? "" : "\n") << Xml(result.detail) << "</failure>\n";
+            << (result.call.empty() ? "" : "\n") << Xml(result.detail)
+            << (result.rerun.empty() ? "" : "\nagain: ") << Xml(result.rerun) << "</failure>\n";
     }
     out << "    </testcase>\n";
 }
