@@ -196,9 +196,8 @@ int Run(const RunOptions& options) {
     standin::Plugin plugin(options.pluginPath);
     // The stand-in host checks its own state after every call; the stop signals are the tool's.
     const std::string& pluginPath = plugin.Library().Path();
-    KeepStopSignals(pluginPath.c_str(), nullptr);
-    plugin.AfterEveryCall(
-        [&](const char* function) { KeepStopSignals(pluginPath.c_str(), function); });
+    StopSignalKeeper stopSignals(pluginPath.c_str());
+    plugin.AfterEveryCall([&](const char* function) { stopSignals.AfterCall(function); });
     RequireWellFormed(plugin);
     const ColumnsRead columnsRead = FormulaColumns(expressions, plugin);
     std::vector<ColumnsRead> eachRead;
@@ -239,6 +238,7 @@ int Run(const RunOptions& options) {
         }
     }
     crashHandlers.Finish();
+    stopSignals.Finish();
     // Every output is written before any is put in place, so that they appear together.
     if (svg != nullptr || html != nullptr) {
         std::vector<ChartResult> charted;

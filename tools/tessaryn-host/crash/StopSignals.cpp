@@ -97,4 +97,23 @@ void KeepStopSignals(const char* pluginPath, const char* function) {
 #endif
 }
 
+StopSignalKeeper::StopSignalKeeper(const char* pluginPath)
+    : pluginPath_(pluginPath), nextRead_(std::chrono::steady_clock::now()) {
+    KeepStopSignals(pluginPath_, nullptr);
+}
+
+void StopSignalKeeper::AfterCall(const char* function) {
+    lastFunction_ = function;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRead_) {
+        return;
+    }
+    nextRead_ = now + std::chrono::milliseconds(1);
+    KeepStopSignals(pluginPath_, function);
+}
+
+void StopSignalKeeper::Finish() {
+    KeepStopSignals(pluginPath_, lastFunction_);
+}
+
 }  // namespace tessaryn::tool
