@@ -289,10 +289,12 @@ std::string RunFooter(const RunOptions& options) {
         "mark). The column --date-column names (none numbers the bars), or Date, Time, DateTime or "
         "Timestamp (or Date "
         "and Time), or one named period, month, year and the like whose values run in order, "
-        "dates the bars: ISO dates and date-times (with offsets: labelled in UTC with a Z), "
-        "yyyy/mm/dd, yyyymmdd, dd-Mon-yy, dd-Mon-yyyy, Mon dd, yyyy, mm/dd/yyyy, dd/mm/yyyy, "
-        "dd.mm.yyyy, yyyy-mm, yyyyQq, yyyy, Unix seconds or milliseconds; a newest-first file "
-        "is turned round. --where COLUMN=VALUE keeps the rows of one symbol. Empty cells and ";
+        "dates the bars: ISO dates and date-times (with offsets: labelled in UTC with a Z; "
+        "seconds may carry up to six decimals), yyyy/mm/dd, yyyymmdd, dd-Mon-yy, dd-Mon-yyyy, "
+        "Mon dd, yyyy, mm/dd/yyyy, dd/mm/yyyy, dd.mm.yyyy, dd.mm.yy, yyyy-mm, yyyyQq, yyyy (or "
+        "1700.0), Unix seconds or milliseconds, times of day alone when in order, and with "
+        "--date-format excel a spreadsheet's serial dates; a newest-first file is turned round. "
+        "--where COLUMN=VALUE keeps the rows of one symbol. Empty cells and ";
     for (size_t k = 0; k < kMissingWords.size(); ++k) {
         text += (k == 0 ? "" : ", ") + std::string(kMissingWords[k]);
     }
