@@ -1,6 +1,5 @@
 // The run command: reads a price file, evaluates the expressions and writes the results.
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "chart/HtmlWriter.h"
@@ -45,17 +44,20 @@ struct RunOptions {
     std::string svgPath;
     std::string htmlPath;
     std::string numbersPath;
-    std::string missing = "error";
+    std::string missing = WordOf(MissingPolicy::Error);
     bool noHeader = false;
     std::vector<std::string> expressions;
     // --panel RESULT=WHERE, as written.
     std::vector<std::string> panels;
 };
 
-const std::map<std::string, MissingPolicy> kPolicies = {{"error", MissingPolicy::Error},
-                                                        {"drop", MissingPolicy::Drop},
-                                                        {"fill", MissingPolicy::Fill},
-                                                        {"empty", MissingPolicy::Empty}};
+std::vector<std::string> MissingPolicyWords() {
+    std::vector<std::string> words;
+    for (const MissingPolicyWord& named : kMissingPolicyWords) {
+        words.emplace_back(named.word);
+    }
+    return words;
+}
 
 // The file to read as the options describe it.
 CsvSource Source(const RunOptions& options) {
@@ -213,7 +215,7 @@ int Run(const RunOptions& options) {
     FileBars read = ReadOrAsk([&] { return ReadCsv(source); });
     WriteNotes(read.report.notes);
     const ResolvedBars resolved = ReadOrAsk([&] {
-        return ResolveMissing(std::move(read), kPolicies.at(options.missing), columnsRead);
+        return ResolveMissing(std::move(read), MissingPolicyNamed(options.missing), columnsRead);
     });
     WriteNotes(resolved.notes);
     const BarData& bars = resolved.bars;
@@ -345,8 +347,8 @@ Command AddRunCommand(CLI::App& tool) {
     command
         ->add_option(OptionOf(CsvSetting::Missing).option, options->missing,
                      "what becomes of missing values in the columns the expressions read")
-        ->check(OneOf({"error", "drop", "fill", "empty"}))
-        ->default_str("error");
+        ->check(OneOf(MissingPolicyWords()))
+        ->default_str(WordOf(MissingPolicy::Error));
     command
         ->add_option("--delimiter", options->delimiter,
                      "the field separator, when not the one the header uses most: , ; tab or |")

@@ -13,9 +13,12 @@ namespace tessaryn::tool {
 namespace {
 
 SettingText Choices() {
-    return "; choose what becomes of them with " + SettingText(CsvSetting::Missing, "drop") +
-           " (leave those rows out), " + SettingText(CsvSetting::Missing, "fill") +
-           " (carry the last value forward) or " + SettingText(CsvSetting::Missing, "empty") +
+    const auto choice = [](MissingPolicy policy) {
+        return SettingText(CsvSetting::Missing, WordOf(policy));
+    };
+    return "; choose what becomes of them with " + choice(MissingPolicy::Drop) +
+           " (leave those rows out), " + choice(MissingPolicy::Fill) +
+           " (carry the last value forward) or " + choice(MissingPolicy::Empty) +
            " (pass the host's empty marker)";
 }
 
@@ -118,6 +121,24 @@ void Fill(NumericColumn& column, const std::vector<int32_t>& blankBars) {
 }
 
 }  // namespace
+
+const char* WordOf(MissingPolicy policy) {
+    for (const MissingPolicyWord& named : kMissingPolicyWords) {
+        if (named.policy == policy) {
+            return named.word;
+        }
+    }
+    return kMissingPolicyWords[0].word;
+}
+
+MissingPolicy MissingPolicyNamed(std::string_view word) {
+    for (const MissingPolicyWord& named : kMissingPolicyWords) {
+        if (word == named.word) {
+            return named.policy;
+        }
+    }
+    return MissingPolicy::Error;
+}
 
 ResolvedBars ResolveMissing(FileBars read, MissingPolicy policy, const ColumnsRead& used) {
     if (!used.closeReader.empty() && read.bars.Close() == nullptr) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
 #include "bars/BarData.h"
 #include "bars/ColumnsRead.h"
 #include "csv/FileBars.h"
+
 #include "csv/SettingText.h"
 
 namespace tessaryn::tool {
@@ -23,6 +25,20 @@ enum class MissingPolicy {
     // Pass the host's empty marker.
     Empty,
 };
+
+// The words that name the policies on the command line, the default first.
+struct MissingPolicyWord {
+    const char* word;
+    MissingPolicy policy;
+};
+inline constexpr MissingPolicyWord kMissingPolicyWords[] = {{"error", MissingPolicy::Error},
+                                                            {"drop", MissingPolicy::Drop},
+                                                            {"fill", MissingPolicy::Fill},
+                                                            {"empty", MissingPolicy::Empty}};
+
+// The word of `policy`, and the policy of `word` (Error for a word that names none).
+const char* WordOf(MissingPolicy policy);
+MissingPolicy MissingPolicyNamed(std::string_view word);
 
 // The bars a run works on, and what the user should know of how they were made from the file's.
 struct ResolvedBars {
