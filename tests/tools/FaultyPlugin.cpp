@@ -388,7 +388,9 @@ FormulaValue Scaled(int32_t, const FormulaValue* args) {
 #if defined(FAULT_LATE_WRITE)
     static std::atomic<bool> started{false};
     if (!started.exchange(true)) {
-        std::thread(WriteLater, result.array).detach();
+        // Copied out of the packed record, which a reference to its member would misalign.
+        float* const target = result.array;
+        std::thread(WriteLater, target).detach();
     }
 #endif
 #if defined(FAULT_FOREIGN_ARRAY)

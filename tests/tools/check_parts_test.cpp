@@ -51,7 +51,8 @@ TEST(CheckProperties, the_manual_tables_list_every_property_in_order_with_its_de
 bool SameCall(const CallCase& a, const CallCase& b) {
     return a.length == b.length && a.fill == b.fill && a.arraySeed == b.arraySeed &&
            a.numbers.size() == b.numbers.size() &&
-           std::memcmp(a.numbers.data(), b.numbers.data(), a.numbers.size() * sizeof(float)) == 0;
+           (a.numbers.empty() ||
+            std::memcmp(a.numbers.data(), b.numbers.data(), a.numbers.size() * sizeof(float)) == 0);
 }
 
 TEST(CallCases, each_level_makes_the_calls_of_the_level_below_in_order_and_more) {
@@ -250,7 +251,12 @@ TEST(ProcessMemory, grows_with_a_written_block_and_falls_when_it_is_freed) {
     std::free(block);
     const uint64_t after = tool::ProcessMemory();
     EXPECT_GE(holding, before + kBlock - (size_t{1} << 20));
+    // AddressSanitizer keeps a freed block in quarantine rather than give it back.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(after, holding - kBlock / 2);
+#else
+    (void)after;
+#endif
 }
 
 }  // namespace

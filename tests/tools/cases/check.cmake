@@ -53,7 +53,10 @@ check_fault(ROUNDS_UP_IN_CALL    host-state)
 check_fault(REOPENS_GUARD        host-state)
 # Its calls after the memory probe's reach the probe's memory limit again and again: each is
 # reported under memory, not as the crash of its write through the null pointer it was given.
-check_fault(LEAKS_MEMORY         memory)
+# Not under AddressSanitizer, whose own allocator ends the process at the limit.
+if(NOT TESSARYN_SANITIZE)
+  check_fault(LEAKS_MEMORY       memory)
+endif()
 # A fault handler that mends faults is SIGSEGV's and SIGBUS's on Linux and a vectored exception
 # handler on Windows, which the probe's own fault on a page of its own meets first. Stop-signal
 # handlers are read back on Linux only: on Windows the same fault is a console control handler,
@@ -85,7 +88,8 @@ function(check_cause fault property detail skipped)
   tool_case(check_cause_${fault} STATUS 1 ARGS check --json --plugin $<TARGET_FILE:faulty_${fault}>
     STDOUT "{\"property\": \"${property}\", \"result\": \"fail\"" "${detail}"
            "\"detail\": \"not checked: ${skipped}\"}" "\"failed\": 1}")
-  set_tests_properties(tool_check_cause_${fault} PROPERTIES TIMEOUT 10)
+  # A guard against a probe that waits out the per-call limit, with room for a sanitized build.
+  set_tests_properties(tool_check_cause_${fault} PROPERTIES TIMEOUT 60)
 endfunction()
 check_cause(LOOP host-state
   "during a call that had not returned 500 ms later; with the host's handler back, the call faulted at once: "
@@ -130,8 +134,10 @@ if(NOT WIN32)
 endif()
 # A probe's memory is bounded where the system enforces it: an Init that allocates until an
 # allocation fails dies at the limit, and the probe says so, under the property that was running.
-# Elsewhere (wine) the same Init would take the machine's memory.
-if(NOT WIN32)
+# Elsewhere (wine) the same Init would take the machine's memory. Under AddressSanitizer an
+# allocation the limit refuses ends the process inside the sanitizer's own allocator, which
+# cannot be told from any other exit there.
+if(NOT WIN32 AND NOT TESSARYN_SANITIZE)
   tool_case(check_init_exhausts_memory STATUS 1 ARGS check --json
     --plugin $<TARGET_FILE:faulty_init_exhausts_memory>
     STDOUT "{\"property\": \"load\", \"result\": \"fail\""
@@ -181,9 +187,11 @@ tool_case(check_bad_threads STATUS 2 ARGS check --threads 0 STDERR "--threads")
 tool_case(check_level_1 STATUS 0 ARGS check --level 1 --plugin $<TARGET_FILE:faulty_none>
   STDOUT "(seed 1, 4 threads, level 1)" "  threads          skip\n                           not checked at level 1"
          "24 passed, 0 failed")
+# The fixture's fixed scratch buffer fails only the long calls (the 4,097-element one already
+# under AddressSanitizer, the 1,000,000-element one elsewhere), which level 1 makes too.
 tool_case(check_level_1_fault STATUS 1 ARGS check --json --level 1
   --plugin $<TARGET_FILE:faulty_fixed_scratch>
-  STDOUT "\"level\": 1," "{\"property\": \"returns\", \"result\": \"fail\", \"call\": \"Scaled(array[1000000] increasing"
+  STDOUT "\"level\": 1," "{\"property\": \"returns\", \"result\": \"fail\", \"call\": \"Scaled(array["
          "\"failed\": 1}")
 tool_case(check_level_3 STATUS 0 ARGS check --json --level 3 --plugin $<TARGET_FILE:faulty_none>
   STDOUT "\"level\": 3," "\"passed\": 30, \"failed\": 0}")
